@@ -1,0 +1,99 @@
+#pragma once
+// ScanFiles: checks a list of files against the signature base. Each file
+// larger than 90 bytes is sampled at four fixed offsets (135, 2000, 7000 and
+// 10000), and each 20-byte probe is compared with every record of the base.
+// Knows nothing of any window: it reports through a ScanObserver and returns
+// a ScanOutcome.
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string_view>
+#include <vector>
+
+#include "scan/file_system.h"
+#include "scan/signature_base.h"
+
+namespace scan {
+
+inline constexpr std::uint64_t kProbeOffsets[] = {135, 2000, 7000, 10000};
+inline constexpr std::uint64_t kSizeGate = 90;  // files of this size or less are not probed
+
+// The files to check. The list may change while a scan runs (the window lets
+// its events run at every probe announcement), so the scan takes the count
+// once and fetches each entry by its position when its turn comes.
+class FileList {
+ public:
+  virtual ~FileList() = default;
+  virtual std::size_t Count() const = 0;
+  // The entry at `position`, or nothing if the list no longer has it.
+  virtual std::optional<Path> At(std::size_t position) const = 0;
+};
+
+// A FileList over a fixed vector.
+class FixedFileList final : public FileList {
+ public:
+  explicit FixedFileList(std::vector<Path> paths) : paths_(std::move(paths)) {}
+  std::size_t Count() const override { return paths_.size(); }
+  std::optional<Path> At(std::size_t position) const override {
+    if (position >= paths_.size()) return std::nullopt;
+    return paths_[position];
+  }
+
+ private:
+  std::vector<Path> paths_;
+};
+
+struct Finding {
+  const Path& path;             // exactly as listed
+  std::uint64_t recordNumber;   // 1-based position of the matching record
+  std::string_view detectionName;
+  std::uint64_t ordinal;        // 1 for the first finding of the scan
+};
+
+// What a scan reports while it runs. Every notification is sent on the
+// scanning thread, in the order the scan makes its discoveries.
+class ScanObserver {
+ public:
+  virtual ~ScanObserver() = default;
+
+  // Before each of the four probe steps of a file that passed the size gate.
+  // Returning false ends the scan at once (its outcome is Cancelled).
+  virtual bool ProbeAnnounced(const Path& path) = 0;
+
+  // For each probe that equals a record; several per file are possible.
+  virtual void FindingMade(const Finding& finding) = 0;
+
+  // After each file that could be opened, probed or not.
+  virtual void FileFinished(const Path& path) = 0;
+
+  // A file that could not be checked at all: it cannot be opened, is not a
+  // regular file, or its entry has left the list (kFileNotFound). The window
+  // passes over these silently; a command-line report names them.
+  virtual void FileSkipped(const Path& /*path*/, IoError /*why*/) {}
+};
+
+struct ScanOutcome {
+  enum class Kind {
+    Completed,     // every entry had its turn
+    BaseNotFound,  // the base could not be opened at the start of some entry's turn
+    IoFailure,     // reading a base record failed; `error` says how
+    Cancelled,     // the observer asked to stop at a probe announcement
+  };
+  Kind kind = Kind::Completed;
+  std::uint64_t detectionCount = 0;  // findings sent before the scan ended
+  IoError error;                     // for IoFailure: kReadBeyondEndOfFile if the base has shrunk
+};
+
+// Checks every entry of `files`, in list order, against the first
+// `baseRecordCount` records of the base at `basePath`. The base is opened
+// afresh for every entry, so one removed during a scan is noticed at the next
+// entry, and every result of an entry's turn reflects the base as it is then.
+// Records past the end of a base that has shrunk below `baseRecordCount`
+// records end the scan with kReadBeyondEndOfFile, after the whole records
+// that are still there have been compared. Findings come ordered by entry,
+// then probe offset, then record number.
+ScanOutcome ScanFiles(const FileList& files, std::uint64_t baseRecordCount, const Path& basePath,
+                      ScanObserver& observer, FileSystem& fs = OsFileSystem());
+
+}  // namespace scan

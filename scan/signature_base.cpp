@@ -1,0 +1,61 @@
+#include "scan/signature_base.h"
+
+#include <array>
+
+namespace scan {
+namespace {
+
+#ifdef _WIN32
+constexpr Path::value_type kSeparators[] = L"\\:";
+#else
+constexpr Path::value_type kSeparators[] = "/";
+#endif
+
+constexpr std::array<std::string_view, 5> kDetectionNames = {
+    "Worm.Win32.DipNet.f",
+    "Trojan.Win32.PdPinch.f",
+    "Trojan.DownLoader.1746",
+    "Trojan.Pinch",
+    "BackDoor.Haxdoor",
+};
+
+// Our own texts are UTF-8 in the source; paths are native.
+Path::string_type Native(const char* utf8) { return std::filesystem::u8path(utf8).native(); }
+
+}  // namespace
+
+Path AppDirOf(const Path& executable) {
+  const Path::string_type& full = executable.native();
+  const auto last = full.find_last_of(kSeparators);
+  if (last == Path::string_type::npos) return Path();
+  return Path(full.substr(0, last + 1));
+}
+
+Path BasePathOf(const Path& appDir) { return Path(appDir.native() + Native(kBaseFileName)); }
+
+std::string_view DetectionName(std::uint64_t recordNumber) {
+  if (recordNumber >= 1 && recordNumber <= kDetectionNames.size()) {
+    return kDetectionNames[recordNumber - 1];
+  }
+  return {};
+}
+
+Path::string_type NotFoundMessage(const Path& appDir) {
+  return Native(u8"Файл ") + appDir.native() + Native(kBaseFileName) + Native(u8" не найден.");
+}
+
+Result<std::unique_ptr<RandomAccessFile>> OpenBase(FileSystem& fs, const Path& basePath) {
+  return fs.OpenForReading(basePath, Sharing::ReadWrite);
+}
+
+std::uint64_t RecordCountOf(const RandomAccessFile& base) {
+  return base.Identity().size / kRecordSize;
+}
+
+std::optional<std::uint64_t> MeasureBase(FileSystem& fs, const Path& basePath) {
+  auto base = OpenBase(fs, basePath);
+  if (!base) return std::nullopt;
+  return RecordCountOf(**base);
+}
+
+}  // namespace scan

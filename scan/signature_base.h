@@ -1,0 +1,50 @@
+#pragma once
+// The signature base: a file "base.vidb" beside the executable, a flat run of
+// 20-byte records with nothing else in it. Record n (from 1) lies at bytes
+// (n - 1) * 20 to (n - 1) * 20 + 19; a trailing part of fewer than 20 bytes is
+// never read. The base carries no names: a record's detection name follows
+// from its number alone. The program only ever reads the base.
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string_view>
+
+#include "scan/file_system.h"
+
+namespace scan {
+
+inline constexpr std::size_t kRecordSize = 20;
+using Signature = std::array<std::uint8_t, kRecordSize>;
+
+inline constexpr const char kBaseFileName[] = "base.vidb";
+
+// The folder of `executable`: its path up to and including the last separator
+// (\ or : on Windows, / elsewhere), or empty if it has none.
+Path AppDirOf(const Path& executable);
+
+// `appDir` immediately followed by "base.vidb": appDir already ends with its
+// separator, so nothing is put between them.
+Path BasePathOf(const Path& appDir);
+
+// "Worm.Win32.DipNet.f" for record 1 ... "BackDoor.Haxdoor" for record 5;
+// empty from record 6 on.
+std::string_view DetectionName(std::uint64_t recordNumber);
+
+// "Файл <appDir>base.vidb не найден.", in the platform's path encoding.
+Path::string_type NotFoundMessage(const Path& appDir);
+
+// Opens the base for reading only, letting other programs read and write it.
+// Any failure means the base counts as not found.
+Result<std::unique_ptr<RandomAccessFile>> OpenBase(FileSystem& fs, const Path& basePath);
+
+// The number of whole records in an open base: its size divided by 20.
+std::uint64_t RecordCountOf(const RandomAccessFile& base);
+
+// Opens the base, takes its record count and closes it again; nothing if the
+// base cannot be opened. The size is taken as the file is opened, so a
+// failure to take it counts as not found too.
+std::optional<std::uint64_t> MeasureBase(FileSystem& fs, const Path& basePath);
+
+}  // namespace scan

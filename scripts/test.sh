@@ -1,0 +1,20 @@
+#!/usr/bin/env bash
+# Builds both platforms and runs every test: natively on Linux, and the
+# Windows build under Wine on Xvfb. Installs what is missing first.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+scripts/setup.sh
+
+echo "== Linux build and tests"
+cmake --preset linux >/dev/null
+cmake --build --preset linux
+ctest --preset linux -j "$(nproc)"
+
+echo "== Windows build, tests under Wine"
+cmake --preset windows >/dev/null
+cmake --build --preset windows
+source scripts/wine-env.sh
+trap wine_env_down EXIT
+wine_env_up build/windows
+ctest --preset windows -j "$(nproc)"

@@ -1,0 +1,102 @@
+# Sourced, not run: brings up what the Windows build needs to run under Wine
+# on this machine, and exports its environment.
+#
+#   source scripts/wine-env.sh && wine_env_up [BUILD_DIR]
+#
+# Prepares a Wine prefix inside the build tree (once), an Xvfb display with one
+# 800x600 Wine desktop, and a persistent wineserver, so that each Windows test
+# process starts in about 0.1 s. Fails loudly: the Windows tests are never
+# skipped because Wine could not be set up.
+
+wine_env_up() {
+  local build_dir=${1:-build/windows}
+  mkdir -p "$build_dir"
+  export WINEPREFIX=$(cd "$build_dir" && pwd)/wineprefix
+  export WINEARCH=win64
+  export WINEDEBUG=-all
+  export WINEDLLOVERRIDES="mscoree,mshtml="
+  export LANG=ru_RU.UTF-8
+  export LC_MESSAGES=C
+  unset LC_ALL
+
+  _wine_display_up || return 1
+  _wine_prefix_up || return 1
+
+  # A persistent server; -p exits 2 when one already runs.
+  wineserver -p || [ $? -eq 2 ] || { echo "wine-env: wineserver did not start" >&2; return 1; }
+  # The first process after the server starts spawns services that keep its
+  # output open: never let it run on a pipe.
+  wine cmd /c exit </dev/null >/dev/null 2>&1 || { echo "wine-env: wine does not run" >&2; return 1; }
+  _wine_desktop_up
+}
+
+# Our own Xvfb, on WINE_ENV_DISPLAY if given (several prefixes working at once
+# each need a display of their own, since a display holds one Wine desktop).
+_wine_display_up() {
+  local candidates=(${WINE_ENV_DISPLAY:-:77 :78 :79 :80 :81})
+  local d
+  for d in "${candidates[@]}"; do
+    export DISPLAY=$d
+    if xdpyinfo >/dev/null 2>&1; then return 0; fi
+    if [ ! -e "/tmp/.X${d#:}-lock" ]; then
+      Xvfb "$d" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
+      _WINE_ENV_XVFB_PID=$!
+      local i
+      for i in $(seq 50); do xdpyinfo >/dev/null 2>&1 && return 0; sleep 0.1; done
+    fi
+  done
+  echo "wine-env: no X display could be started" >&2
+  return 1
+}
+
+_wine_prefix_up() {
+  if [ -f "$WINEPREFIX/.scan-prefix-ready" ]; then return 0; fi
+  echo "wine-env: preparing a Wine prefix in $WINEPREFIX (once, about 20 s)"
+  wineboot -i </dev/null >/dev/null 2>&1 || { echo "wine-env: wineboot failed" >&2; return 1; }
+  wineserver -w
+  # Debian's wine does not load its own fonts; "MS Sans Serif" needs them.
+  mkdir -p "$WINEPREFIX/drive_c/windows/Fonts"
+  cp -n /usr/share/wine/fonts/* "$WINEPREFIX/drive_c/windows/Fonts/"
+  local reg="$WINEPREFIX/scan-settings.reg"
+  cat >"$reg" <<'REG'
+REGEDIT4
+
+[HKEY_CURRENT_USER\Software\Wine\WineDbg]
+"ShowCrashDialog"=dword:00000000
+
+[HKEY_CURRENT_USER\Software\Wine\Explorer]
+"Desktop"="Default"
+
+[HKEY_CURRENT_USER\Software\Wine\Explorer\Desktops]
+"Default"="800x600"
+
+[HKEY_CURRENT_USER\Control Panel\Desktop]
+"LogPixels"=dword:00000060
+REG
+  wine regedit /S "$reg" </dev/null >/dev/null 2>&1 || { echo "wine-env: regedit failed" >&2; return 1; }
+  wineserver -w
+  touch "$WINEPREFIX/.scan-prefix-ready"
+}
+
+# One virtual desktop for the whole run: Wine then draws title bars, and
+# windows are destroyed quickly. A leftover desktop makes a new one exit at
+# once, so check and retry.
+_wine_desktop_up() {
+  local i
+  for i in 1 2 3 4 5; do
+    if xdotool search --name '^Default - Wine desktop$' >/dev/null 2>&1; then return 0; fi
+    wine explorer /desktop=Default,800x600 </dev/null >/dev/null 2>&1 &
+    sleep 1
+  done
+  xdotool search --name 'Wine desktop' >/dev/null 2>&1 && return 0
+  echo "wine-env: the Wine desktop did not come up" >&2
+  return 1
+}
+
+# Ends what wine_env_up started in this shell: the Wine processes of our
+# prefix, and our Xvfb if we started one.
+wine_env_down() {
+  [ -n "${WINEPREFIX:-}" ] && wineserver -k >/dev/null 2>&1
+  if [ -n "${_WINE_ENV_XVFB_PID:-}" ]; then kill "$_WINE_ENV_XVFB_PID" 2>/dev/null; fi
+  return 0
+}
