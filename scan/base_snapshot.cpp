@@ -1,0 +1,57 @@
+#include "scan/base_snapshot.h"
+
+#include <algorithm>
+#include <vector>
+
+namespace scan {
+namespace {
+
+// Records are read in slices, so memory follows what the file really holds
+// rather than the count measured at start-up.
+constexpr std::uint64_t kRecordsPerRead = 64 * 1024;
+
+// Records are read straight into the vector, so they must lie back to back.
+static_assert(sizeof(Signature) == kRecordSize);
+
+}  // namespace
+
+bool BaseSnapshot::StillValidFor(const RandomAccessFile& base, std::uint64_t recordCount) const {
+  // Same file, same size and modification time, and that time older than the
+  // moment of our read by more than the clock's resolution: any write since
+  // our read would have moved the modification time.
+  return loaded_ && recordCount == recordCount_ && base.Identity() == identity_ &&
+         identity_.modified < readStartedAt_ - resolution_;
+}
+
+void BaseSnapshot::Refresh(RandomAccessFile& base, std::uint64_t recordCount, FileSystem& fs) {
+  if (StillValidFor(base, recordCount)) return;
+
+  loaded_ = false;
+  readStartedAt_ = fs.Now();
+  resolution_ = fs.TimestampResolution();
+
+  std::vector<Signature> records;
+  shortfall_.reset();
+  while (records.size() < recordCount) {
+    const std::uint64_t first = records.size();
+    const std::uint64_t wanted = std::min(kRecordsPerRead, recordCount - first);
+    records.resize(first + wanted);
+    auto got = base.ReadAt(first * kRecordSize, reinterpret_cast<std::uint8_t*>(records.data() + first), wanted * kRecordSize);
+    const std::uint64_t bytes = got ? *got : 0;
+    records.resize(first + bytes / kRecordSize);
+    if (!got) {
+      shortfall_ = got.error();
+      break;
+    }
+    if (bytes < wanted * kRecordSize) {
+      shortfall_ = IoError{kReadBeyondEndOfFile};
+      break;
+    }
+  }
+  index_ = SignatureIndex(std::move(records));
+  identity_ = base.Identity();
+  recordCount_ = recordCount;
+  loaded_ = true;
+}
+
+}  // namespace scan

@@ -1,0 +1,134 @@
+// The file layer on POSIX systems. POSIX has no share modes: other programs
+// may always read, write and delete, which is what both sharing modes ask.
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+#include <string>
+#include <utility>
+
+#include "scan/file_system.h"
+
+namespace scan {
+namespace {
+
+// errno in the code space the rest of the program speaks.
+IoError Translate(int err) {
+  switch (err) {
+    case ENOENT: return {kFileNotFound};
+    case ENOTDIR:
+    case ENAMETOOLONG:
+    case ELOOP: return {kPathNotFound};
+    case EMFILE:
+    case ENFILE: return {kTooManyOpenFiles};
+    case EACCES:
+    case EPERM:
+    case EROFS: return {kAccessDenied};
+    case EISDIR:
+    case ENXIO:
+    case ENODEV: return {kNotRegularFile};
+    case EBUSY:
+    case ETXTBSY: return {kSharingViolation};
+    case ENOSPC: return {kDiskFull};
+    default: return {kIoDeviceError};
+  }
+}
+
+std::int64_t Nanoseconds(const timespec& t) {
+  return static_cast<std::int64_t>(t.tv_sec) * 1000000000 + t.tv_nsec;
+}
+
+// Owns a file descriptor; move-only.
+class Descriptor {
+ public:
+  explicit Descriptor(int fd) : fd_(fd) {}
+  Descriptor(Descriptor&& other) noexcept : fd_(other.fd_) { other.fd_ = -1; }
+  Descriptor(const Descriptor&) = delete;
+  Descriptor& operator=(const Descriptor&) = delete;
+  Descriptor& operator=(Descriptor&&) = delete;
+  ~Descriptor() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  int get() const { return fd_; }
+
+ private:
+  int fd_;
+};
+
+class PosixFile final : public RandomAccessFile {
+ public:
+  PosixFile(Descriptor fd, const FileIdentity& identity) : fd_(std::move(fd)), identity_(identity) {}
+
+  const FileIdentity& Identity() const override { return identity_; }
+
+  Result<std::size_t> ReadAt(std::uint64_t offset, std::uint8_t* buffer,
+                             std::size_t length) override {
+    std::size_t done = 0;
+    while (done < length) {
+      const ssize_t n = ::pread(fd_.get(), buffer + done, length - done,
+                                static_cast<off_t>(offset + done));
+      if (n == 0) break;  // end of file
+      if (n < 0) {
+        if (errno == EINTR) continue;
+        return Translate(errno);
+      }
+      done += static_cast<std::size_t>(n);
+    }
+    return done;
+  }
+
+ private:
+  Descriptor fd_;
+  FileIdentity identity_;
+};
+
+class PosixFileSystem final : public FileSystem {
+ public:
+  Result<std::unique_ptr<RandomAccessFile>> OpenForReading(const Path& path, Sharing) override {
+    // Non-blocking, so that a FIFO without a writer or a device cannot hold
+    // up the scan; anything but a regular file is refused right after.
+    Descriptor fd(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
+    if (fd.get() < 0) return Translate(errno);
+    struct stat st {};
+    if (::fstat(fd.get(), &st) != 0) return Translate(errno);
+    if (!S_ISREG(st.st_mode)) return IoError{kNotRegularFile};
+    const FileIdentity identity{static_cast<std::uint64_t>(st.st_dev),
+                                static_cast<std::uint64_t>(st.st_ino),
+                                static_cast<std::uint64_t>(st.st_size), Nanoseconds(st.st_mtim)};
+    // O_NONBLOCK means nothing for regular files, but clear it all the same.
+    ::fcntl(fd.get(), F_SETFL, ::fcntl(fd.get(), F_GETFL) & ~O_NONBLOCK);
+    return std::unique_ptr<RandomAccessFile>(std::make_unique<PosixFile>(std::move(fd), identity));
+  }
+
+  std::int64_t Now() override {
+    timespec t{};
+    ::clock_gettime(CLOCK_REALTIME, &t);
+    return Nanoseconds(t);
+  }
+
+  // Two seconds covers the coarsest file systems a base may lie on (FAT).
+  std::int64_t TimestampResolution() override { return 2'000'000'000; }
+};
+
+}  // namespace
+
+FileSystem& OsFileSystem() {
+  static PosixFileSystem fs;
+  return fs;
+}
+
+Path ExecutablePath() {
+  std::string buffer(PATH_MAX, '\0');
+  for (;;) {
+    const ssize_t n = ::readlink("/proc/self/exe", buffer.data(), buffer.size());
+    if (n < 0) return Path();
+    if (static_cast<std::size_t>(n) < buffer.size()) return Path(buffer.substr(0, n));
+    buffer.resize(buffer.size() * 2);
+  }
+}
+
+}  // namespace scan

@@ -1,0 +1,146 @@
+// The file layer on Windows, over the wide API only: paths are never squeezed
+// through an 8-bit code page.
+
+#include <windows.h>
+
+#include <algorithm>
+#include <string>
+#include <utility>
+
+#include "scan/file_system.h"
+
+namespace scan {
+namespace {
+
+// The program's error codes are Windows' own system codes.
+IoError LastError() {
+  const DWORD err = ::GetLastError();
+  return {err == 0 ? kIoDeviceError : static_cast<int>(err)};
+}
+
+// Owns a file handle; move-only.
+class Handle {
+ public:
+  explicit Handle(HANDLE h) : h_(h) {}
+  Handle(Handle&& other) noexcept : h_(std::exchange(other.h_, INVALID_HANDLE_VALUE)) {}
+  Handle(const Handle&) = delete;
+  Handle& operator=(const Handle&) = delete;
+  Handle& operator=(Handle&&) = delete;
+  ~Handle() {
+    if (valid()) ::CloseHandle(h_);
+  }
+  bool valid() const { return h_ != INVALID_HANDLE_VALUE && h_ != nullptr; }
+  HANDLE get() const { return h_; }
+
+ private:
+  HANDLE h_;
+};
+
+std::int64_t Ticks(const FILETIME& t) {
+  return static_cast<std::int64_t>((static_cast<std::uint64_t>(t.dwHighDateTime) << 32) |
+                                   t.dwLowDateTime);
+}
+
+// Paths past MAX_PATH open only in the \\?\ form, which takes full, normalised
+// paths: normalise first, then mark it.
+std::wstring Openable(const std::wstring& path) {
+  if (path.size() < MAX_PATH || path.rfind(L"\\\\?\\", 0) == 0) return path;
+  std::wstring full(path.size() + MAX_PATH, L'\0');
+  for (;;) {
+    const DWORD n = ::GetFullPathNameW(path.c_str(), static_cast<DWORD>(full.size()), full.data(), nullptr);
+    if (n == 0) return path;
+    if (n < full.size()) {
+      full.resize(n);
+      break;
+    }
+    full.resize(n + 1);
+  }
+  if (full.rfind(L"\\\\", 0) == 0) return L"\\\\?\\UNC\\" + full.substr(2);
+  return L"\\\\?\\" + full;
+}
+
+class Win32File final : public RandomAccessFile {
+ public:
+  Win32File(Handle h, const FileIdentity& identity) : h_(std::move(h)), identity_(identity) {}
+
+  const FileIdentity& Identity() const override { return identity_; }
+
+  Result<std::size_t> ReadAt(std::uint64_t offset, std::uint8_t* buffer,
+                             std::size_t length) override {
+    std::size_t done = 0;
+    while (done < length) {
+      // Positioned reads through OVERLAPPED leave no shared file pointer behind.
+      OVERLAPPED at{};
+      const std::uint64_t where = offset + done;
+      at.Offset = static_cast<DWORD>(where);
+      at.OffsetHigh = static_cast<DWORD>(where >> 32);
+      const DWORD ask = static_cast<DWORD>(std::min<std::size_t>(length - done, 1u << 30));
+      DWORD got = 0;
+      if (!::ReadFile(h_.get(), buffer + done, ask, &got, &at)) {
+        if (::GetLastError() == ERROR_HANDLE_EOF) break;
+        return LastError();
+      }
+      if (got == 0) break;  // end of file
+      done += got;
+    }
+    return done;
+  }
+
+ private:
+  Handle h_;
+  FileIdentity identity_;
+};
+
+class Win32FileSystem final : public FileSystem {
+ public:
+  Result<std::unique_ptr<RandomAccessFile>> OpenForReading(const Path& path,
+                                                           Sharing sharing) override {
+    const DWORD share = sharing == Sharing::ReadWriteDelete
+                            ? FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE
+                            : FILE_SHARE_READ | FILE_SHARE_WRITE;
+    Handle h(::CreateFileW(Openable(path.native()).c_str(), GENERIC_READ, share, nullptr,
+                           OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!h.valid()) return LastError();
+    // A directory does not open without backup semantics; devices, pipes and
+    // consoles do, and are refused here.
+    if (::GetFileType(h.get()) != FILE_TYPE_DISK) return IoError{kNotRegularFile};
+    BY_HANDLE_FILE_INFORMATION info{};
+    if (!::GetFileInformationByHandle(h.get(), &info)) return LastError();
+    if (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) return IoError{kNotRegularFile};
+    const FileIdentity identity{
+        info.dwVolumeSerialNumber,
+        (static_cast<std::uint64_t>(info.nFileIndexHigh) << 32) | info.nFileIndexLow,
+        (static_cast<std::uint64_t>(info.nFileSizeHigh) << 32) | info.nFileSizeLow,
+        Ticks(info.ftLastWriteTime)};
+    return std::unique_ptr<RandomAccessFile>(std::make_unique<Win32File>(std::move(h), identity));
+  }
+
+  std::int64_t Now() override {
+    FILETIME now{};
+    ::GetSystemTimeAsFileTime(&now);
+    return Ticks(now);
+  }
+
+  // Two seconds (in 100 ns ticks) covers FAT, the coarsest file system a base
+  // may lie on.
+  std::int64_t TimestampResolution() override { return 20'000'000; }
+};
+
+}  // namespace
+
+FileSystem& OsFileSystem() {
+  static Win32FileSystem fs;
+  return fs;
+}
+
+Path ExecutablePath() {
+  std::wstring buffer(MAX_PATH, L'\0');
+  for (;;) {
+    const DWORD n = ::GetModuleFileNameW(nullptr, buffer.data(), static_cast<DWORD>(buffer.size()));
+    if (n == 0) return Path();
+    if (n < buffer.size()) return Path(buffer.substr(0, n));
+    buffer.resize(buffer.size() * 2);
+  }
+}
+
+}  // namespace scan

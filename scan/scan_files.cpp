@@ -1,0 +1,99 @@
+#include "scan/scan_files.h"
+
+#include <memory>
+#include <utility>
+
+#include "scan/base_snapshot.h"
+
+namespace scan {
+namespace {
+
+using Kind = ScanOutcome::Kind;
+
+// One scan: the detection count and the base's records carry from entry to entry.
+class Scan {
+ public:
+  Scan(std::uint64_t baseRecordCount, const Path& basePath, ScanObserver& observer, FileSystem& fs)
+      : recordCount_(baseRecordCount), basePath_(basePath), observer_(observer), fs_(fs) {}
+
+  ScanOutcome Run(const FileList& files) {
+    const std::size_t count = files.Count();
+    for (std::size_t position = 0; position < count; ++position) {
+      // The base is opened afresh for every entry, so that a base removed
+      // during the scan is noticed at the next entry.
+      auto base = OpenBase(fs_, basePath_);
+      if (!base) return End(Kind::BaseNotFound);
+
+      // The path is fetched once: the list may change while this entry is
+      // probed, and all of its notifications must name the same file.
+      const std::optional<Path> path = files.At(position);
+      if (!path) {
+        observer_.FileSkipped(Path(), IoError{kFileNotFound});
+        continue;
+      }
+      if (std::optional<ScanOutcome> end = CheckFile(*path, std::move(*base))) return *end;
+    }
+    return End(Kind::Completed);
+  }
+
+ private:
+  ScanOutcome End(Kind kind, IoError error = {}) const { return {kind, detections_, error}; }
+
+  // One entry's turn, with the base open. Returns the scan's outcome if the
+  // scan ends here.
+  std::optional<ScanOutcome> CheckFile(const Path& path, std::unique_ptr<RandomAccessFile> base) {
+    auto file = fs_.OpenForReading(path, Sharing::ReadWriteDelete);
+    if (!file) {
+      observer_.FileSkipped(path, file.error());
+      return std::nullopt;
+    }
+    if ((*file)->Identity().size > kSizeGate) {
+      bool probingFailed = false;
+      bool baseRead = false;
+      for (const std::uint64_t offset : kProbeOffsets) {
+        if (!observer_.ProbeAnnounced(path)) return End(Kind::Cancelled);
+        // Once one probe comes back short, the later ones, which lie further
+        // on, are still read but never compared.
+        Signature probe;
+        auto got = (*file)->ReadAt(offset, probe.data(), probe.size());
+        if (!got || *got < probe.size()) probingFailed = true;
+        if (probingFailed) continue;
+
+        // The base is read only when a probe needs it, and then only if it
+        // changed since an earlier entry read it.
+        if (!baseRead) {
+          snapshot_.Refresh(*base, recordCount_, fs_);
+          baseRead = true;
+        }
+        snapshot_.records().ForEachMatch(probe, [&](std::uint64_t record) {
+          ++detections_;
+          observer_.FindingMade({path, record, DetectionName(record), detections_});
+        });
+        // The whole records that are left have been compared; the first one
+        // missing ends the scan, as reading it would have.
+        if (snapshot_.shortfall()) return End(Kind::IoFailure, *snapshot_.shortfall());
+      }
+    }
+    // Both files are closed before the file is reported finished.
+    file->reset();
+    base.reset();
+    observer_.FileFinished(path);
+    return std::nullopt;
+  }
+
+  const std::uint64_t recordCount_;
+  const Path& basePath_;
+  ScanObserver& observer_;
+  FileSystem& fs_;
+  BaseSnapshot snapshot_;
+  std::uint64_t detections_ = 0;
+};
+
+}  // namespace
+
+ScanOutcome ScanFiles(const FileList& files, std::uint64_t baseRecordCount, const Path& basePath,
+                      ScanObserver& observer, FileSystem& fs) {
+  return Scan(baseRecordCount, basePath, observer, fs).Run(files);
+}
+
+}  // namespace scan

@@ -1,0 +1,71 @@
+#include "memory_file_system.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace scan::testing {
+namespace {
+
+class MemoryFile final : public RandomAccessFile {
+ public:
+  MemoryFile(std::shared_ptr<MemoryFileSystem::Node> node, std::shared_ptr<int> openCount)
+      : node_(std::move(node)),
+        openCount_(std::move(openCount)),
+        identity_{1, node_->inode, node_->bytes.size(), node_->modified} {
+    ++*openCount_;
+  }
+  ~MemoryFile() override { --*openCount_; }
+
+  const FileIdentity& Identity() const override { return identity_; }
+
+  Result<std::size_t> ReadAt(std::uint64_t offset, std::uint8_t* buffer, std::size_t length) override {
+    ++node_->reads;
+    if (node_->readError) return *node_->readError;
+    const Bytes& bytes = node_->bytes;
+    if (offset >= bytes.size()) return std::size_t{0};
+    const std::size_t n = std::min<std::size_t>(length, bytes.size() - offset);
+    std::memcpy(buffer, bytes.data() + offset, n);
+    return n;
+  }
+
+ private:
+  std::shared_ptr<MemoryFileSystem::Node> node_;
+  std::shared_ptr<int> openCount_;
+  FileIdentity identity_;
+};
+
+}  // namespace
+
+void MemoryFileSystem::Write(const Path& path, Bytes bytes) {
+  auto& node = files_[path.native()];
+  if (!node) {
+    node = std::make_shared<Node>();
+    node->inode = nextInode_++;
+  }
+  node->bytes = std::move(bytes);
+  node->modified = now_;
+}
+
+void MemoryFileSystem::Remove(const Path& path) { files_.erase(path.native()); }
+
+void MemoryFileSystem::FailOpen(const Path& path, IoError error) {
+  files_.at(path.native())->openError = error;
+}
+
+void MemoryFileSystem::FailReads(const Path& path, IoError error) {
+  files_.at(path.native())->readError = error;
+}
+
+int MemoryFileSystem::ReadCount(const Path& path) const {
+  auto it = files_.find(path.native());
+  return it == files_.end() ? 0 : it->second->reads;
+}
+
+Result<std::unique_ptr<RandomAccessFile>> MemoryFileSystem::OpenForReading(const Path& path, Sharing) {
+  auto it = files_.find(path.native());
+  if (it == files_.end()) return IoError{kFileNotFound};
+  if (it->second->openError) return *it->second->openError;
+  return std::unique_ptr<RandomAccessFile>(std::make_unique<MemoryFile>(it->second, open_));
+}
+
+}  // namespace scan::testing

@@ -1,0 +1,54 @@
+#pragma once
+// An in-memory FileSystem for the core's tests, with faults to inject: a file
+// that refuses to open, a read that fails, and a clock the test sets. Open
+// files see later changes to their file's bytes, as on a real file system.
+
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "scan/file_system.h"
+
+namespace scan::testing {
+
+using Bytes = std::vector<std::uint8_t>;
+
+class MemoryFileSystem final : public FileSystem {
+ public:
+  // Creates or replaces the file; its modification time is Now().
+  void Write(const Path& path, Bytes bytes);
+  void Remove(const Path& path);
+  // Every open of `path` fails with `error` from now on.
+  void FailOpen(const Path& path, IoError error);
+  // Every read of `path` fails with `error` from now on.
+  void FailReads(const Path& path, IoError error);
+
+  void SetNow(std::int64_t now) { now_ = now; }
+  // How many reads have been made of `path` so far.
+  int ReadCount(const Path& path) const;
+  // How many files are open right now.
+  int OpenCount() const { return *open_; }
+
+  Result<std::unique_ptr<RandomAccessFile>> OpenForReading(const Path& path, Sharing sharing) override;
+  std::int64_t Now() override { return now_; }
+  std::int64_t TimestampResolution() override { return 10; }
+
+  struct Node {
+    Bytes bytes;
+    std::int64_t modified = 0;
+    std::uint64_t inode = 0;
+    std::optional<IoError> openError;
+    std::optional<IoError> readError;
+    int reads = 0;
+  };
+
+ private:
+  std::map<Path::string_type, std::shared_ptr<Node>> files_;
+  std::int64_t now_ = 1000;
+  std::uint64_t nextInode_ = 1;
+  std::shared_ptr<int> open_ = std::make_shared<int>(0);
+};
+
+}  // namespace scan::testing

@@ -1,0 +1,334 @@
+#include "scan/scan_files.h"
+
+#include <gtest/gtest.h>
+
+#include "scan_fixtures.h"
+
+namespace scan::testing {
+namespace {
+
+using Kind = ScanOutcome::Kind;
+using Lines = std::vector<std::string>;
+
+const Path kBase = "base.vidb";
+
+class ScanFilesTest : public ::testing::Test {
+ protected:
+  // Scans `paths` against the base in fs_, with the record count taken from
+  // the base as it is now unless given.
+  ScanOutcome Scan(const std::vector<Path>& paths, std::optional<std::uint64_t> count = std::nullopt) {
+    const std::uint64_t records = count ? *count : MeasureBase(fs_, kBase).value_or(0);
+    return ScanFiles(FixedFileList(paths), records, kBase, recorder_, fs_);
+  }
+
+  MemoryFileSystem fs_;
+  Recorder recorder_;
+};
+
+// What one file of a given size and content yields, against a base of five
+// distinct records.
+struct FileCase {
+  const char* name;
+  std::size_t size;
+  std::vector<std::pair<std::size_t, Signature>> planted;
+  Lines expected;  // between the file's four probes (if any) and its "done"
+  int probes;
+};
+
+void PrintTo(const FileCase& c, std::ostream* os) { *os << c.name; }
+
+class ProbeTest : public ScanFilesTest, public ::testing::WithParamInterface<FileCase> {};
+
+TEST_P(ProbeTest, ProbesAndFindings) {
+  const FileCase& c = GetParam();
+  fs_.Write(kBase, BaseOf({Sig(1), Sig(2), Sig(3), Sig(4), Sig(5)}));
+  fs_.Write("f", FileOf(c.size, c.planted));
+
+  const ScanOutcome outcome = Scan({"f"});
+
+  Lines findings;
+  for (const auto& e : recorder_.events) {
+    if (e.rfind("find", 0) == 0) findings.push_back(e);
+  }
+  EXPECT_EQ(findings, c.expected);
+  EXPECT_EQ(std::count(recorder_.events.begin(), recorder_.events.end(), "probe f"), c.probes);
+  EXPECT_EQ(recorder_.events.back(), "done f");
+  EXPECT_EQ(outcome.kind, Kind::Completed);
+  EXPECT_EQ(outcome.detectionCount, c.expected.size());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Sizes, ProbeTest,
+    ::testing::Values(
+        FileCase{"Empty", 0, {}, {}, 0},
+        FileCase{"At90NotProbed", 90, {{70, Sig(1)}}, {}, 0},
+        FileCase{"At91AnnouncedNeverCompared", 91, {{135, Sig(1)}}, {}, 4},
+        FileCase{"At154FirstProbeShort", 154, {{135, Sig(1)}}, {}, 4},
+        FileCase{"At155FirstProbeFits", 155, {{135, Sig(1)}},
+                 {"find f 1 Worm.Win32.DipNet.f #1"}, 4},
+        FileCase{"At10019LastProbeShort", 10019, {{7000, Sig(4)}, {10000, Sig(5)}},
+                 {"find f 4 Trojan.Pinch #1"}, 4},
+        FileCase{"At10020AllFourCompared", 10020, {{7000, Sig(4)}, {10000, Sig(5)}},
+                 {"find f 4 Trojan.Pinch #1", "find f 5 BackDoor.Haxdoor #2"}, 4},
+        FileCase{"ShortProbeStopsLaterOnes", 2010, {{135, Sig(2)}},
+                 {"find f 2 Trojan.Win32.PdPinch.f #1"}, 4},
+        FileCase{"OrderedByOffsetNotRecord", 20000, {{2000, Sig(3)}, {7000, Sig(1)}},
+                 {"find f 3 Trojan.DownLoader.1746 #1", "find f 1 Worm.Win32.DipNet.f #2"}, 4},
+        FileCase{"SameRecordAtTwoOffsets", 20000, {{135, Sig(2)}, {10000, Sig(2)}},
+                 {"find f 2 Trojan.Win32.PdPinch.f #1", "find f 2 Trojan.Win32.PdPinch.f #2"}, 4},
+        FileCase{"OffByOneIsNoMatch", 20000, {{136, Sig(1)}, {1999, Sig(2)}}, {}, 4}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(ScanFilesTest, NotificationsOfOneFileComeInOrder) {
+  fs_.Write(kBase, BaseOf({Sig(1), Sig(2)}));
+  fs_.Write("x.exe", FileOf(40000, {{2000, Sig(2)}}));
+  fs_.Write("y.dll", FileOf(60));
+
+  const ScanOutcome outcome = Scan({"x.exe", "y.dll"});
+
+  EXPECT_EQ(recorder_.events, (Lines{"probe x.exe", "probe x.exe", "find x.exe 2 Trojan.Win32.PdPinch.f #1",
+                                     "probe x.exe", "probe x.exe", "done x.exe", "done y.dll"}));
+  EXPECT_EQ(outcome.kind, Kind::Completed);
+  EXPECT_EQ(outcome.detectionCount, 1u);
+  EXPECT_EQ(fs_.OpenCount(), 0);
+}
+
+TEST_F(ScanFilesTest, EqualRecordsEachGiveAFindingInRecordOrder) {
+  fs_.Write(kBase, BaseOf({Sig(1), Sig(7), Sig(3), Sig(7), Sig(7)}));
+  fs_.Write("f", FileOf(200, {{135, Sig(7)}}));
+
+  Scan({"f"});
+
+  EXPECT_EQ(recorder_.events[1], "find f 2 Trojan.Win32.PdPinch.f #1");
+  EXPECT_EQ(recorder_.events[2], "find f 4 Trojan.Pinch #2");
+  EXPECT_EQ(recorder_.events[3], "find f 5 BackDoor.Haxdoor #3");
+}
+
+TEST_F(ScanFilesTest, OnlyAnExactMatchOfAllTwentyBytesCounts) {
+  Signature lastByteDiffers = Sig(1);
+  lastByteDiffers[19] ^= 0x01;
+  Signature firstByteDiffers = Sig(1);
+  firstByteDiffers[0] ^= 0x80;
+  fs_.Write(kBase, BaseOf({lastByteDiffers, firstByteDiffers, Sig(2), Sig(1)}));
+  fs_.Write("f", FileOf(200, {{135, Sig(1)}}));
+
+  const ScanOutcome outcome = Scan({"f"});
+
+  EXPECT_EQ(outcome.detectionCount, 1u);
+  EXPECT_EQ(recorder_.events[1], "find f 4 Trojan.Pinch #1");
+}
+
+TEST_F(ScanFilesTest, RecordsFromTheSixthOnHaveNoName) {
+  fs_.Write(kBase, BaseOf({Sig(1), Sig(2), Sig(3), Sig(4), Sig(5), Sig(6)}));
+  fs_.Write("f", FileOf(200, {{135, Sig(6)}}));
+
+  Scan({"f"});
+
+  EXPECT_EQ(recorder_.events[1], "find f 6  #1");
+}
+
+TEST_F(ScanFilesTest, OnlyTheMeasuredRecordsCount) {
+  // The base grew after start-up: the records beyond the measured count are not used.
+  fs_.Write(kBase, BaseOf({Sig(1), Sig(2), Sig(3)}, 19));
+  fs_.Write("f", FileOf(10020, {{135, Sig(1)}, {2000, Sig(3)}}));
+
+  EXPECT_EQ(Scan({"f"}, 2).detectionCount, 1u);
+  EXPECT_EQ(recorder_.events[1], "find f 1 Worm.Win32.DipNet.f #1");
+}
+
+TEST_F(ScanFilesTest, AnEmptyBaseFindsNothingAndIsNeverRead) {
+  fs_.Write(kBase, BaseOf({}, 19));
+  fs_.Write("f", FileOf(200, {{135, Sig(1)}}));
+
+  const ScanOutcome outcome = Scan({"f"});
+
+  EXPECT_EQ(outcome.kind, Kind::Completed);
+  EXPECT_EQ(outcome.detectionCount, 0u);
+  EXPECT_EQ(fs_.ReadCount(kBase), 0);
+}
+
+TEST_F(ScanFilesTest, FilesThatCannotBeOpenedAreSkippedAndTheScanGoesOn) {
+  fs_.Write(kBase, BaseOf({Sig(1)}));
+  fs_.Write("locked", FileOf(200, {{135, Sig(1)}}));
+  fs_.FailOpen("locked", {kSharingViolation});
+  fs_.Write("ok", FileOf(200, {{135, Sig(1)}}));
+
+  const ScanOutcome outcome = Scan({"missing", "locked", "ok"});
+
+  EXPECT_EQ(recorder_.events[0], "skip missing 2");
+  EXPECT_EQ(recorder_.events[1], "skip locked 32");
+  EXPECT_EQ(recorder_.events[3], "find ok 1 Worm.Win32.DipNet.f #1");
+  EXPECT_EQ(outcome.detectionCount, 1u);
+}
+
+TEST_F(ScanFilesTest, AFileThatCannotBeReadIsNeverCompared) {
+  fs_.Write(kBase, BaseOf({Sig(1)}));
+  fs_.Write("f", FileOf(200, {{135, Sig(1)}}));
+  fs_.FailReads("f", {kIoDeviceError});
+
+  const ScanOutcome outcome = Scan({"f"});
+
+  EXPECT_EQ(recorder_.events, Concat({Repeat("probe f", 4), {"done f"}}));
+  EXPECT_EQ(outcome.kind, Kind::Completed);
+}
+
+TEST_F(ScanFilesTest, MissingBaseStopsBeforeTheFirstFile) {
+  fs_.Write("f", FileOf(200, {{135, Sig(1)}}));
+
+  const ScanOutcome outcome = Scan({"f"}, 1);
+
+  EXPECT_EQ(outcome.kind, Kind::BaseNotFound);
+  EXPECT_EQ(outcome.detectionCount, 0u);
+  EXPECT_TRUE(recorder_.events.empty());
+}
+
+TEST_F(ScanFilesTest, BaseRemovedBetweenFilesStopsAtTheNextOne) {
+  fs_.Write(kBase, BaseOf({Sig(1)}));
+  fs_.Write("a", FileOf(200, {{135, Sig(1)}}));
+  fs_.Write("b", FileOf(200, {{135, Sig(1)}}));
+  recorder_.onFinished = [&](const Path&) { fs_.Remove(kBase); };
+
+  const ScanOutcome outcome = Scan({"a", "b"});
+
+  EXPECT_EQ(outcome.kind, Kind::BaseNotFound);
+  EXPECT_EQ(outcome.detectionCount, 1u);
+  EXPECT_EQ(recorder_.events, Concat({{"probe a", "find a 1 Worm.Win32.DipNet.f #1"},
+                                      Repeat("probe a", 3), {"done a"}}));
+  EXPECT_EQ(fs_.OpenCount(), 0);
+}
+
+TEST_F(ScanFilesTest, BaseNotOpenableCountsAsNotFound) {
+  fs_.Write(kBase, BaseOf({Sig(1)}));
+  fs_.FailOpen(kBase, {kAccessDenied});
+  fs_.Write("f", FileOf(200));
+
+  EXPECT_EQ(Scan({"f"}, 1).kind, Kind::BaseNotFound);
+}
+
+TEST_F(ScanFilesTest, ShrunkBaseComparesTheWholeRecordsLeftThenFails) {
+  fs_.Write(kBase, BaseOf({Sig(1), Sig(2), Sig(3), Sig(4), Sig(5)}));
+  const std::uint64_t measured = *MeasureBase(fs_, kBase);
+  fs_.Write(kBase, BaseOf({Sig(1), Sig(2), Sig(3)}, 7));  // 3 whole records and a part
+  fs_.Write("f", FileOf(200, {{135, Sig(2)}}));
+  fs_.Write("g", FileOf(200, {{135, Sig(1)}}));
+
+  const ScanOutcome outcome = Scan({"f", "g"}, measured);
+
+  EXPECT_EQ(outcome.kind, Kind::IoFailure);
+  EXPECT_EQ(outcome.error.code, kReadBeyondEndOfFile);
+  EXPECT_EQ(outcome.detectionCount, 1u);
+  // The file that was being probed keeps its probe; nothing after it is looked at.
+  EXPECT_EQ(recorder_.events, (Lines{"probe f", "find f 2 Trojan.Win32.PdPinch.f #1"}));
+  EXPECT_EQ(fs_.OpenCount(), 0);
+}
+
+TEST_F(ScanFilesTest, ShrunkBaseIsNoErrorWhileNoProbeIsCompared) {
+  fs_.Write(kBase, BaseOf({}));
+  fs_.Write("small", FileOf(90));
+  fs_.Write("short", FileOf(100));
+
+  const ScanOutcome outcome = Scan({"small", "short"}, 3);
+
+  EXPECT_EQ(outcome.kind, Kind::Completed);
+}
+
+TEST_F(ScanFilesTest, BaseReadErrorEndsTheScanWithItsCode) {
+  fs_.Write(kBase, BaseOf({Sig(1)}));
+  fs_.FailReads(kBase, {kIoDeviceError});
+  fs_.Write("f", FileOf(200, {{135, Sig(1)}}));
+
+  const ScanOutcome outcome = Scan({"f", "f"});
+
+  EXPECT_EQ(outcome.kind, Kind::IoFailure);
+  EXPECT_EQ(outcome.error.code, kIoDeviceError);
+  EXPECT_EQ(recorder_.events, Lines{"probe f"});
+}
+
+TEST_F(ScanFilesTest, CancellingAtAProbeEndsTheScanThere) {
+  fs_.Write(kBase, BaseOf({Sig(1)}));
+  fs_.Write("a", FileOf(200, {{135, Sig(1)}}));
+  fs_.Write("b", FileOf(200));
+  int probes = 0;
+  recorder_.onProbe = [&](const Path&) { return ++probes < 3; };
+
+  const ScanOutcome outcome = Scan({"a", "b"});
+
+  EXPECT_EQ(outcome.kind, Kind::Cancelled);
+  EXPECT_EQ(outcome.detectionCount, 1u);
+  EXPECT_EQ(recorder_.events, (Lines{"probe a", "find a 1 Worm.Win32.DipNet.f #1", "probe a", "probe a"}));
+  EXPECT_EQ(fs_.OpenCount(), 0);
+}
+
+TEST_F(ScanFilesTest, DetectionCountDoesNotWrapAt65535) {
+  // 65537 equal records: one probe yields a finding for each.
+  fs_.Write(kBase, BaseOf(std::vector<Signature>(65537, Sig(9))));
+  fs_.Write("f", FileOf(200, {{135, Sig(9)}}));
+
+  const ScanOutcome outcome = Scan({"f"});
+
+  EXPECT_EQ(outcome.detectionCount, 65537u);
+  EXPECT_EQ(recorder_.events[recorder_.events.size() - 5], "find f 65537  #65537");
+}
+
+// A list that an observer may change during the scan, as the window's list can.
+class ChangingList final : public FileList {
+ public:
+  std::vector<Path> paths;
+  mutable int fetches = 0;
+  std::size_t Count() const override { return paths.size(); }
+  std::optional<Path> At(std::size_t position) const override {
+    ++fetches;
+    if (position >= paths.size()) return std::nullopt;
+    return paths[position];
+  }
+};
+
+TEST_F(ScanFilesTest, TheListIsReadByPositionAndEachEntryOnce) {
+  fs_.Write(kBase, BaseOf({Sig(1)}));
+  fs_.Write("a", FileOf(200));
+  fs_.Write("b", FileOf(200, {{135, Sig(1)}}));
+  fs_.Write("new", FileOf(200, {{135, Sig(1)}}));
+  ChangingList list;
+  list.paths = {"a", "b", "c"};
+  // While "a" is probed the list is replaced by a shorter one: the scan goes
+  // on by position, and the third position no longer exists.
+  recorder_.onProbe = [&](const Path& p) {
+    if (p == "a") list.paths = {"a", "new"};
+    return true;
+  };
+
+  const ScanOutcome outcome = ScanFiles(list, 1, kBase, recorder_, fs_);
+
+  EXPECT_EQ(outcome.kind, Kind::Completed);
+  EXPECT_EQ(outcome.detectionCount, 1u);
+  EXPECT_EQ(recorder_.events, Concat({Repeat("probe a", 4), {"done a"}, {"probe new"},
+                                      {"find new 1 Worm.Win32.DipNet.f #1"}, Repeat("probe new", 3),
+                                      {"done new", "skip  2"}}));
+  EXPECT_EQ(list.fetches, 3);
+}
+
+TEST_F(ScanFilesTest, UnchangedBaseIsReadOnceForManyFiles) {
+  fs_.Write(kBase, BaseOf({Sig(1), Sig(2)}));
+  fs_.SetNow(5000);  // long after the base was written
+  for (const char* name : {"a", "b", "c"}) fs_.Write(name, FileOf(200, {{135, Sig(2)}}));
+
+  EXPECT_EQ(Scan({"a", "b", "c"}).detectionCount, 3u);
+  EXPECT_EQ(fs_.ReadCount(kBase), 1);
+}
+
+TEST_F(ScanFilesTest, BaseChangedBetweenFilesIsReadAgain) {
+  // Rewritten in place, same size, within the clock's resolution of our
+  // read: only the bytes tell the difference, so they must be read again.
+  fs_.Write(kBase, BaseOf({Sig(1), Sig(2)}));
+  for (const char* name : {"a", "b"}) fs_.Write(name, FileOf(200, {{135, Sig(2)}}));
+  recorder_.onFinished = [&](const Path&) { fs_.Write(kBase, BaseOf({Sig(1), Sig(3)})); };
+
+  const ScanOutcome outcome = Scan({"a", "b"});
+
+  EXPECT_EQ(outcome.detectionCount, 1u);
+  EXPECT_EQ(recorder_.events[1], "find a 2 Trojan.Win32.PdPinch.f #1");
+  EXPECT_EQ(fs_.ReadCount(kBase), 2);
+}
+
+}  // namespace
+}  // namespace scan::testing

@@ -1,0 +1,75 @@
+#pragma once
+// Small fixtures for the core's tests: signatures, bases and files built from
+// them, and an observer that writes down what a scan reports.
+
+#include <functional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "memory_file_system.h"
+#include "scan/scan_files.h"
+
+namespace scan::testing {
+
+// A signature of 20 bytes that differs from every other seed's and never
+// occurs in a file's zero filler.
+inline Signature Sig(int seed) {
+  Signature s;
+  for (std::size_t i = 0; i < s.size(); ++i) s[i] = static_cast<std::uint8_t>(seed * 31 + i * 7 + 1);
+  return s;
+}
+
+inline Bytes BaseOf(const std::vector<Signature>& records, std::size_t trailingBytes = 0) {
+  Bytes bytes;
+  for (const Signature& r : records) bytes.insert(bytes.end(), r.begin(), r.end());
+  bytes.insert(bytes.end(), trailingBytes, 0x5A);
+  return bytes;
+}
+
+// `size` zero bytes with signatures planted at the given offsets (cut off at
+// the end of the file where they do not fit).
+inline Bytes FileOf(std::size_t size, const std::vector<std::pair<std::size_t, Signature>>& planted = {}) {
+  Bytes bytes(size, 0);
+  for (const auto& [offset, sig] : planted) {
+    for (std::size_t i = 0; i < sig.size() && offset + i < size; ++i) bytes[offset + i] = sig[i];
+  }
+  return bytes;
+}
+
+// Writes every notification down as one line of text.
+class Recorder : public ScanObserver {
+ public:
+  std::vector<std::string> events;
+  // Runs at each probe announcement, before it is recorded; return false to cancel.
+  std::function<bool(const Path&)> onProbe = [](const Path&) { return true; };
+  std::function<void(const Path&)> onFinished = [](const Path&) {};
+
+  bool ProbeAnnounced(const Path& path) override {
+    events.push_back("probe " + path.u8string());
+    return onProbe(path);
+  }
+  void FindingMade(const Finding& f) override {
+    events.push_back("find " + f.path.u8string() + " " + std::to_string(f.recordNumber) + " " +
+                     std::string(f.detectionName) + " #" + std::to_string(f.ordinal));
+  }
+  void FileFinished(const Path& path) override {
+    events.push_back("done " + path.u8string());
+    onFinished(path);
+  }
+  void FileSkipped(const Path& path, IoError why) override {
+    events.push_back("skip " + path.u8string() + " " + std::to_string(why.code));
+  }
+};
+
+inline std::vector<std::string> Repeat(const std::string& line, int times) {
+  return std::vector<std::string>(times, line);
+}
+
+inline std::vector<std::string> Concat(std::initializer_list<std::vector<std::string>> parts) {
+  std::vector<std::string> all;
+  for (const auto& p : parts) all.insert(all.end(), p.begin(), p.end());
+  return all;
+}
+
+}  // namespace scan::testing
