@@ -132,7 +132,7 @@ TEST_F(FileSystemContractTest, ExecutablePathNamesThisProgram) {
   const Path exe = ExecutablePath();
   EXPECT_TRUE(exe.is_absolute()) << exe;
   EXPECT_EQ(exe.stem(), "scan_tests");
-  EXPECT_TRUE(fs::equivalent(AppDirOf(exe), exe.parent_path()));
+  EXPECT_EQ(AppDirOf(exe).native() + exe.filename().native(), exe.native());
 }
 
 #ifdef _WIN32
@@ -163,7 +163,9 @@ TEST_F(FileSystemContractTest, SharingWithOtherPrograms) {
     ASSERT_NE(other.h, INVALID_HANDLE_VALUE) << c.what;
     auto f = os_.OpenForReading(p, Sharing::ReadWriteDelete);
     EXPECT_EQ(f.ok(), c.opens) << c.what;
-    if (!c.opens) EXPECT_EQ(f.error().code, kSharingViolation) << c.what;
+    if (!c.opens) {
+      EXPECT_EQ(f.error().code, kSharingViolation) << c.what;
+    }
   }
 }
 
