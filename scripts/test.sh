@@ -11,6 +11,11 @@ cmake --preset linux >/dev/null
 cmake --build --preset linux
 ctest --preset linux -j "$(nproc)"
 
+echo "== Linux build with AddressSanitizer and UndefinedBehaviorSanitizer, and the fuzz targets"
+cmake --preset sanitize >/dev/null
+cmake --build --preset sanitize
+ctest --preset sanitize -j "$(nproc)"
+
 echo "== Windows build, tests under Wine"
 cmake --preset windows >/dev/null
 cmake --build --preset windows
