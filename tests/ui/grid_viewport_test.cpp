@@ -59,7 +59,7 @@ TEST_F(GridViewportTest, ColumnBoundariesAreFoundOnlyInTheHeaderRow) {
   model_.SetColWidth(1, 2);  // boundaries at 91 and 94
   EXPECT_EQ(view_.ColumnBoundaryAt(91, 10, 3), 0);
   EXPECT_EQ(view_.ColumnBoundaryAt(93, 10, 3), 1);
-  model_.SetColWidth(1, 0);  // boundaries at 91 and 92
+  model_.SetColWidth(1, 1);  // boundaries at 91 and 93
   EXPECT_EQ(view_.ColumnBoundaryAt(92, 10, 3), 1);
 }
 

@@ -1,0 +1,319 @@
+// The grid as a real window: messages in, selection, widths, scroll bars and
+// clipboard out. Runs under Wine on the shared test desktop.
+#include "ui/vcl/string_grid.h"
+
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include <string>
+
+namespace vcl {
+namespace {
+
+constexpr int kRowPitch = 21;  // 20-pixel rows plus the grid line
+
+LRESULT CALLBACK HostProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
+  return DefWindowProcW(hwnd, msg, wp, lp);
+}
+
+void PumpMessages() {
+  MSG msg;
+  while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+    TranslateMessage(&msg);
+    DispatchMessageW(&msg);
+  }
+}
+
+bool HasStyle(HWND hwnd, LONG_PTR style) { return (GetWindowLongPtrW(hwnd, GWL_STYLE) & style) != 0; }
+
+std::wstring ClipboardText() {
+  if (!OpenClipboard(nullptr)) return L"<clipboard busy>";
+  std::wstring text = L"<no text>";
+  if (HANDLE h = GetClipboardData(CF_UNICODETEXT)) {
+    if (auto* p = static_cast<const wchar_t*>(GlobalLock(h))) {
+      text = p;
+      GlobalUnlock(h);
+    }
+  }
+  CloseClipboard();
+  return text;
+}
+
+// A top-level window holding the report grid as the main window lays it out.
+class StringGridTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    WNDCLASSEXW wc{};
+    wc.cbSize = sizeof(wc);
+    wc.lpfnWndProc = HostProc;
+    wc.hInstance = GetModuleHandleW(nullptr);
+    wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
+    wc.lpszClassName = L"GridTestHost";
+    RegisterClassExW(&wc);
+    host_ = CreateWindowExW(0, L"GridTestHost", L"Grid test", WS_OVERLAPPEDWINDOW | WS_VISIBLE,
+                            20, 20, 480, 260, nullptr, nullptr, wc.hInstance, nullptr);
+    ASSERT_NE(host_, nullptr);
+    ASSERT_TRUE(CreateGrid(1.0));
+  }
+  void TearDown() override {
+    ReleaseKeys();
+    if (host_) DestroyWindow(host_);
+    PumpMessages();
+  }
+
+  bool CreateGrid(double scale) {
+    StringGridCreateArgs args;
+    args.parent = host_;
+    args.id = 101;
+    args.bounds = RECT{8, 8, 8 + 425, 8 + 171};
+    args.scale = scale;
+    args.colWidths = {91, 190, 120};
+    args.rowCount = 5;
+    args.defaultRowHeight = 20;
+    const bool ok = grid_.Create(args);
+    PumpMessages();
+    return ok;
+  }
+
+  HWND Grid() const { return grid_.Handle(); }
+
+  // Client point in the middle of a cell, with the grid unscrolled.
+  POINT CellCentre(int col, int row) const {
+    int left = 0;
+    for (int c = 0; c < col; ++c) left += grid_.ColWidth(c) + 1;
+    return POINT{left + grid_.ColWidth(col) / 2, row * kRowPitch + 10};
+  }
+  void Mouse(UINT msg, POINT p, WPARAM keys = 0) {
+    SendMessageW(Grid(), msg, keys, MAKELPARAM(p.x, p.y));
+  }
+  void Click(int col, int row, WPARAM keys = 0) {
+    Mouse(WM_LBUTTONDOWN, CellCentre(col, row), MK_LBUTTON | keys);
+    Mouse(WM_LBUTTONUP, CellCentre(col, row), keys);
+  }
+  // The grid reads Shift and Ctrl from the thread's keyboard state, as it
+  // would be during a real key press.
+  void Press(WPARAM key, bool shift = false, bool ctrl = false) {
+    SetModifiers(shift, ctrl);
+    SendMessageW(Grid(), WM_KEYDOWN, key, 1);
+    ReleaseKeys();
+  }
+  static void SetModifiers(bool shift, bool ctrl) {
+    BYTE keys[256];
+    GetKeyboardState(keys);
+    keys[VK_SHIFT] = shift ? 0x80 : 0;
+    keys[VK_CONTROL] = ctrl ? 0x80 : 0;
+    SetKeyboardState(keys);
+  }
+  static void ReleaseKeys() { SetModifiers(false, false); }
+
+  HWND host_ = nullptr;
+  TStringGrid grid_;
+};
+
+TEST_F(StringGridTest, StartsAsTheReportGridWithoutScrollBars) {
+  EXPECT_EQ(grid_.ColCount(), 3);
+  EXPECT_EQ(grid_.RowCount(), 5);
+  EXPECT_EQ(grid_.FixedRows(), 1);
+  EXPECT_EQ(grid_.DefaultRowHeight(), 20);
+  EXPECT_EQ(grid_.ColWidth(0), 91);
+  EXPECT_EQ(grid_.ColWidth(1), 190);
+  EXPECT_EQ(grid_.ColWidth(2), 120);
+  EXPECT_EQ(grid_.Col(), 0);
+  EXPECT_EQ(grid_.Row(), 1);
+  EXPECT_TRUE(HasStyle(Grid(), WS_TABSTOP));
+  EXPECT_FALSE(HasStyle(Grid(), WS_VSCROLL));
+  EXPECT_FALSE(HasStyle(Grid(), WS_HSCROLL));
+  EXPECT_EQ(GetDlgCtrlID(Grid()), 101);
+}
+
+TEST_F(StringGridTest, ScalesEverySizeGivenInNinetySixDpiPixels) {
+  TStringGrid scaled;
+  StringGridCreateArgs args;
+  args.parent = host_;
+  args.bounds = RECT{0, 0, 531, 214};
+  args.scale = 1.25;
+  args.colWidths = {91, 190, 120};
+  args.defaultRowHeight = 20;
+  ASSERT_TRUE(scaled.Create(args));
+  EXPECT_EQ(scaled.ColWidth(0), 114);
+  EXPECT_EQ(scaled.ColWidth(1), 238);
+  EXPECT_EQ(scaled.ColWidth(2), 150);
+  EXPECT_EQ(scaled.DefaultRowHeight(), 25);
+  EXPECT_FALSE(scaled.Create(args));  // one window per object
+}
+
+TEST_F(StringGridTest, TakesTheFocusAndTheArrowKeys) {
+  Click(1, 2);
+  EXPECT_EQ(GetFocus(), Grid());
+  EXPECT_NE(SendMessageW(Grid(), WM_GETDLGCODE, 0, 0) & DLGC_WANTARROWS, 0);
+
+  HFONT font = static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
+  SendMessageW(Grid(), WM_SETFONT, reinterpret_cast<WPARAM>(font), TRUE);
+  EXPECT_EQ(reinterpret_cast<HFONT>(SendMessageW(Grid(), WM_GETFONT, 0, 0)), font);
+}
+
+TEST_F(StringGridTest, MouseSelectsACellOrDragsARange) {
+  Click(1, 2);
+  EXPECT_EQ(grid_.Col(), 1);
+  EXPECT_EQ(grid_.Row(), 2);
+  EXPECT_EQ(grid_.Selection(), (GridRect{1, 2, 1, 2}));
+
+  Mouse(WM_LBUTTONDOWN, CellCentre(2, 1), MK_LBUTTON);
+  Mouse(WM_MOUSEMOVE, CellCentre(1, 3), MK_LBUTTON);
+  Mouse(WM_MOUSEMOVE, CellCentre(0, 4), MK_LBUTTON);
+  Mouse(WM_LBUTTONUP, CellCentre(0, 4));
+  EXPECT_EQ(grid_.Selection(), (GridRect{0, 1, 2, 4}));
+  EXPECT_EQ(grid_.Col(), 0);
+  EXPECT_EQ(grid_.Row(), 4);
+
+  // Moving after the button is up selects nothing more.
+  Mouse(WM_MOUSEMOVE, CellCentre(2, 2));
+  EXPECT_EQ(grid_.Selection(), (GridRect{0, 1, 2, 4}));
+
+  Click(1, 1);
+  Click(2, 3, MK_SHIFT);
+  EXPECT_EQ(grid_.Selection(), (GridRect{1, 1, 2, 3}));
+
+  // The header row is not selectable.
+  Click(1, 0);
+  EXPECT_EQ(grid_.Selection(), (GridRect{1, 1, 2, 3}));
+}
+
+TEST_F(StringGridTest, KeysMoveTheCurrentCellAndShiftExtends) {
+  grid_.SetRowCount(30);  // more rows than a page, for the paging keys
+  struct Case { const char* name; WPARAM key; bool shift, ctrl; GridRect selection; GridCoord current; } cases[] = {
+      {"right", VK_RIGHT, false, false, {1, 1, 1, 1}, {1, 1}},
+      {"shift down", VK_DOWN, true, false, {1, 1, 1, 2}, {1, 2}},
+      {"shift right", VK_RIGHT, true, false, {1, 1, 2, 2}, {2, 2}},
+      {"shift right at the edge", VK_RIGHT, true, false, {1, 1, 2, 2}, {2, 2}},
+      {"shift home", VK_HOME, true, false, {0, 1, 1, 2}, {0, 2}},
+      {"up collapses", VK_UP, false, false, {0, 1, 0, 1}, {0, 1}},
+      {"up stops below the header", VK_UP, false, false, {0, 1, 0, 1}, {0, 1}},
+      {"end", VK_END, false, false, {2, 1, 2, 1}, {2, 1}},
+      {"page down moves a page", VK_NEXT, false, false, {2, 7, 2, 7}, {2, 7}},
+      {"shift page up", VK_PRIOR, true, false, {2, 1, 2, 7}, {2, 1}},
+      {"ctrl end", VK_END, false, true, {2, 29, 2, 29}, {2, 29}},
+      {"ctrl home", VK_HOME, false, true, {0, 1, 0, 1}, {0, 1}},
+  };
+  for (const auto& c : cases) {
+    Press(c.key, c.shift, c.ctrl);
+    EXPECT_EQ(grid_.Selection(), c.selection) << c.name;
+    EXPECT_EQ(grid_.Col(), c.current.col) << c.name;
+    EXPECT_EQ(grid_.Row(), c.current.row) << c.name;
+  }
+}
+
+TEST_F(StringGridTest, DraggingAHeaderBoundaryResizesThatColumn) {
+  const int boundary = grid_.ColWidth(0);  // the line right of column 0
+  Mouse(WM_LBUTTONDOWN, POINT{boundary, 10}, MK_LBUTTON);
+  Mouse(WM_MOUSEMOVE, POINT{boundary + 25, 10}, MK_LBUTTON);
+  Mouse(WM_MOUSEMOVE, POINT{boundary + 40, 30}, MK_LBUTTON);  // leaving the header is fine
+  Mouse(WM_LBUTTONUP, POINT{boundary + 40, 30});
+  EXPECT_EQ(grid_.ColWidth(0), 131);
+  EXPECT_EQ(grid_.ColWidth(1), 190);
+  EXPECT_EQ(grid_.Selection(), (GridRect{0, 1, 0, 1}));  // a resize selects nothing
+
+  // Narrowing stops at nothing; the same place in a data row only selects.
+  const int second = 131 + 1 + 190;
+  Mouse(WM_LBUTTONDOWN, POINT{second, 5}, MK_LBUTTON);
+  Mouse(WM_MOUSEMOVE, POINT{second - 400, 5}, MK_LBUTTON);
+  Mouse(WM_LBUTTONUP, POINT{second - 400, 5});
+  EXPECT_EQ(grid_.ColWidth(1), 0);
+  Mouse(WM_LBUTTONDOWN, POINT{132, 30}, MK_LBUTTON);
+  Mouse(WM_MOUSEMOVE, POINT{200, 30}, MK_LBUTTON);
+  Mouse(WM_LBUTTONUP, POINT{200, 30});
+  EXPECT_EQ(grid_.ColWidth(1), 0);
+  EXPECT_EQ(grid_.ColWidth(2), 120);
+}
+
+TEST_F(StringGridTest, ScrollBarsAppearOnlyWhileRowsOrColumnsDoNotFit) {
+  // The client area is 421 x 167: seven rows of 21 pixels fit, eight do not.
+  grid_.SetRowCount(7);
+  EXPECT_FALSE(HasStyle(Grid(), WS_VSCROLL));
+  grid_.SetRowCount(8);
+  EXPECT_TRUE(HasStyle(Grid(), WS_VSCROLL));
+  SCROLLINFO si{};
+  si.cbSize = sizeof(si);
+  si.fMask = SIF_ALL;
+  ASSERT_TRUE(GetScrollInfo(Grid(), SB_VERT, &si));
+  EXPECT_EQ(si.nMin, 1);
+  EXPECT_EQ(si.nMax, 7);
+  EXPECT_EQ(si.nPage, 6u);
+  EXPECT_EQ(si.nPos, 1);
+  EXPECT_FALSE(HasStyle(Grid(), WS_HSCROLL));
+
+  grid_.SetColWidth(2, 200);  // 92 + 191 + 201 > 421 - scroll bar
+  EXPECT_TRUE(HasStyle(Grid(), WS_HSCROLL));
+  grid_.SetColWidth(2, 120);
+  EXPECT_FALSE(HasStyle(Grid(), WS_HSCROLL));
+
+  grid_.SetRowCount(5);
+  EXPECT_FALSE(HasStyle(Grid(), WS_VSCROLL));
+}
+
+TEST_F(StringGridTest, GrowingKeepsTextsAndDoesNotScroll) {
+  for (int row = 1; row <= 4; ++row) grid_.SetCell(0, row, L"file" + std::to_wstring(row));
+  for (int k = 5; k <= 40; ++k) {
+    grid_.SetRowCount(k + 1);
+    grid_.SetCell(0, k, L"file" + std::to_wstring(k));
+    PumpMessages();
+  }
+  EXPECT_EQ(grid_.TopRow(), 1);
+  EXPECT_EQ(grid_.Row(), 1);
+  EXPECT_EQ(grid_.Cell(0, 4), L"file4");
+  EXPECT_EQ(grid_.Cell(0, 40), L"file40");
+
+  // A later, shorter run shrinks the grid even when scrolled to the end.
+  Press(VK_END, false, true);
+  EXPECT_EQ(grid_.TopRow(), 35);
+  grid_.SetRowCount(6);
+  EXPECT_EQ(grid_.TopRow(), 1);
+  EXPECT_EQ(grid_.Row(), 5);
+  EXPECT_EQ(grid_.Cell(0, 5), L"file5");
+  EXPECT_FALSE(HasStyle(Grid(), WS_VSCROLL));
+}
+
+TEST_F(StringGridTest, ScrollPositionsBeyondSixteenBitsAreExact) {
+  grid_.SetRowCount(70001);
+  grid_.SetCell(1, 70000, L"far down");
+  Press(VK_END, false, true);
+  EXPECT_EQ(grid_.Row(), 70000);
+  EXPECT_EQ(grid_.TopRow(), 70000 - 6 + 1);
+  SCROLLINFO si{};
+  si.cbSize = sizeof(si);
+  si.fMask = SIF_ALL;
+  ASSERT_TRUE(GetScrollInfo(Grid(), SB_VERT, &si));
+  EXPECT_EQ(si.nMax, 70000);
+  EXPECT_EQ(si.nPos, 69995);
+
+  SendMessageW(Grid(), WM_VSCROLL, MAKEWPARAM(SB_PAGEUP, 0), 0);
+  EXPECT_EQ(grid_.TopRow(), 69989);
+  SendMessageW(Grid(), WM_VSCROLL, MAKEWPARAM(SB_TOP, 0), 0);
+  EXPECT_EQ(grid_.TopRow(), 1);
+  EXPECT_EQ(grid_.Row(), 70000);  // scrolling leaves the current cell alone
+}
+
+TEST_F(StringGridTest, CtrlCCopiesTheSelectionAsTabSeparatedLines) {
+  grid_.SetCell(0, 1, L"a.exe");
+  grid_.SetCell(1, 1, L"C:\\Данные\\");
+  grid_.SetCell(2, 1, L"Test.Sig");
+  grid_.SetCell(0, 2, L"b.exe");
+  grid_.SetCell(1, 2, L"D:\\");
+  Click(0, 1);
+  Press(VK_DOWN, true);
+  Press(VK_RIGHT, true);
+  Press(VK_RIGHT, true);
+  Press('C', false, true);
+  EXPECT_EQ(ClipboardText(), L"a.exe\tC:\\Данные\\\tTest.Sig\r\nb.exe\tD:\\\t");
+
+  // Without Ctrl the letter does nothing; Ctrl+Insert copies too.
+  Click(1, 2);
+  Press('C');
+  EXPECT_EQ(ClipboardText(), L"a.exe\tC:\\Данные\\\tTest.Sig\r\nb.exe\tD:\\\t");
+  Press(VK_INSERT, false, true);
+  EXPECT_EQ(ClipboardText(), L"D:\\");
+}
+
+}  // namespace
+}  // namespace vcl

@@ -1,0 +1,98 @@
+// The data and selection behind a text grid, with no window in it, so that
+// everything the grid decides (which cell is current, what a key press
+// selects, what is copied) can be tested without a screen.
+//
+// Coordinates are (column, row), zero-based. Rows below FixedRows() are
+// fixed header rows: they hold no selectable cell. No column is fixed.
+// Widths and the row height are plain numbers to the model; the window
+// treats them as device pixels.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace vcl {
+
+struct GridCoord {
+  int col = 0;
+  int row = 0;
+  friend bool operator==(GridCoord a, GridCoord b) { return a.col == b.col && a.row == b.row; }
+  friend bool operator!=(GridCoord a, GridCoord b) { return !(a == b); }
+};
+
+// An inclusive cell range: left..right columns, top..bottom rows.
+struct GridRect {
+  int left = 0;
+  int top = 0;
+  int right = 0;
+  int bottom = 0;
+  bool Contains(int col, int row) const {
+    return col >= left && col <= right && row >= top && row <= bottom;
+  }
+  friend bool operator==(const GridRect& a, const GridRect& b) {
+    return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
+  }
+};
+
+class GridModel {
+ public:
+  // Throws std::invalid_argument unless colCount >= 1, fixedRows >= 0,
+  // rowCount > fixedRows, colWidth >= 0 and rowHeight >= 1. Every column
+  // starts colWidth wide; the current cell is the first column of the first
+  // non-fixed row, and the selection is that one cell.
+  GridModel(int colCount, int rowCount, int fixedRows, int colWidth, int rowHeight);
+
+  int ColCount() const { return colCount_; }
+  int RowCount() const { return rowCount_; }
+  int FixedRows() const { return fixedRows_; }
+  int DefaultRowHeight() const { return rowHeight_; }
+
+  // Throws std::out_of_range for a column outside the grid; a negative width
+  // is taken as 0.
+  int ColWidth(int col) const;
+  void SetColWidth(int col, int width);
+
+  // Grows or shrinks the grid. Rows that remain keep their texts; rows cut
+  // off lose theirs (growing again brings back empty rows). The current cell
+  // and the selection anchor are pulled back inside the grid if they fall
+  // off. Throws std::invalid_argument unless rowCount > FixedRows().
+  void SetRowCount(int rowCount);
+
+  // A cell outside the grid reads as empty. Writing one throws
+  // std::out_of_range.
+  const std::wstring& Cell(int col, int row) const;
+  void SetCell(int col, int row, std::wstring text);
+
+  GridCoord Current() const { return current_; }
+  GridCoord Anchor() const { return anchor_; }
+  // The rectangle spanned by the anchor and the current cell.
+  GridRect Selection() const;
+
+  // Makes `cell` (clamped into the selectable cells) current. With `extend`
+  // the anchor stays, so the selection grows or shrinks towards the cell;
+  // without it the selection collapses to the new current cell.
+  void MoveTo(GridCoord cell, bool extend);
+  // MoveTo relative to the current cell; stops at the edges.
+  void MoveBy(int dCol, int dRow, bool extend);
+
+  // The selected cells as text: cells of a row joined by tabs, rows joined by
+  // CR LF, no line break after the last row. A tab or line break inside a
+  // cell becomes a space so that the layout of the copy stays intact.
+  std::wstring SelectionText() const;
+
+ private:
+  GridCoord Clamp(GridCoord cell) const;
+
+  int colCount_;
+  int rowCount_;
+  int fixedRows_;
+  int rowHeight_;
+  std::vector<int> colWidths_;
+  // One entry per row; a row's vector stays empty until one of its cells is
+  // written, so a grid of many untouched rows costs little.
+  std::vector<std::vector<std::wstring>> rows_;
+  GridCoord current_;
+  GridCoord anchor_;
+};
+
+}  // namespace vcl

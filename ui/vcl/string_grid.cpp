@@ -1,0 +1,376 @@
+#include "ui/vcl/string_grid.h"
+
+#include "ui/vcl/grid_handles.h"
+#include "ui/vcl/grid_painter.h"
+
+#include <windowsx.h>
+
+#include <cmath>
+#include <cstring>
+#include <stdexcept>
+
+namespace vcl {
+
+namespace {
+
+constexpr wchar_t kClassName[] = L"ScanStringGrid";
+
+// Distance from a column boundary, in 96-DPI pixels, within which the header
+// offers to resize that column.
+constexpr int kBoundaryTolerance = 3;
+constexpr int kTextIndent = 2;
+constexpr int kWheelRows = 3;
+
+bool RegisterGridClass(HINSTANCE instance, WNDPROC proc) {
+  WNDCLASSEXW wc{};
+  wc.cbSize = sizeof(wc);
+  // Redrawn whole on every resize: the scroll bars and the visible range
+  // depend on the full size anyway.
+  wc.style = CS_HREDRAW | CS_VREDRAW;
+  wc.lpfnWndProc = proc;
+  wc.hInstance = instance;
+  wc.hCursor = LoadCursorW(nullptr, IDC_ARROW);
+  wc.lpszClassName = kClassName;
+  return RegisterClassExW(&wc) != 0 || GetLastError() == ERROR_CLASS_ALREADY_EXISTS;
+}
+
+bool KeyDown(int key) { return GetKeyState(key) < 0; }
+
+}  // namespace
+
+TStringGrid::TStringGrid() : model_(1, 2, 1, 64, 24), view_(model_) {}
+
+TStringGrid::~TStringGrid() {
+  if (hwnd_) DestroyWindow(hwnd_);
+}
+
+int TStringGrid::ScaledPixels(int pixels96) const {
+  return static_cast<int>(std::lround(pixels96 * scale_));
+}
+
+bool TStringGrid::Create(const StringGridCreateArgs& args) {
+  if (hwnd_) return false;
+  scale_ = args.scale > 0 ? args.scale : 1.0;
+  if (args.colWidths.empty()) throw std::invalid_argument("TStringGrid: no columns");
+  model_ = GridModel(static_cast<int>(args.colWidths.size()), args.rowCount, args.fixedRows, 0,
+                     ScaledPixels(args.defaultRowHeight));
+  for (size_t c = 0; c < args.colWidths.size(); ++c) {
+    model_.SetColWidth(static_cast<int>(c), ScaledPixels(args.colWidths[c]));
+  }
+  view_.ScrollTo(0, 0);
+
+  HINSTANCE instance = GetModuleHandleW(nullptr);
+  static const bool registered = RegisterGridClass(instance, &TStringGrid::WindowProc);
+  if (!registered) return false;
+  const RECT& b = args.bounds;
+  CreateWindowExW(WS_EX_CLIENTEDGE, kClassName, L"", WS_CHILD | WS_VISIBLE | WS_TABSTOP,
+                  b.left, b.top, b.right - b.left, b.bottom - b.top, args.parent,
+                  reinterpret_cast<HMENU>(static_cast<INT_PTR>(args.id)), instance, this);
+  if (!hwnd_) return false;
+  // Until the parent says otherwise, write in the parent's font.
+  font_ = reinterpret_cast<HFONT>(SendMessageW(args.parent, WM_GETFONT, 0, 0));
+  UpdateScrollBars();
+  return true;
+}
+
+void TStringGrid::SetRowCount(int rowCount) {
+  model_.SetRowCount(rowCount);
+  UpdateScrollBars();
+}
+
+void TStringGrid::SetColWidth(int col, int width) {
+  model_.SetColWidth(col, width);
+  UpdateScrollBars();
+}
+
+void TStringGrid::SetCell(int col, int row, std::wstring text) {
+  model_.SetCell(col, row, std::move(text));
+  Repaint();
+}
+
+void TStringGrid::SetCurrentCell(int col, int row) {
+  model_.MoveTo(GridCoord{col, row}, false);
+  ScrollCurrentIntoView();
+}
+
+bool TStringGrid::CopySelection() const {
+  const std::wstring text = model_.SelectionText();
+  ClipboardSession clipboard(hwnd_);
+  if (!clipboard.IsOpen()) return false;
+  EmptyClipboard();
+  const SIZE_T bytes = (text.size() + 1) * sizeof(wchar_t);
+  GlobalMemory memory(bytes);
+  if (!memory.Get()) return false;
+  {
+    GlobalLockGuard lock(memory.Get());
+    if (!lock.Get()) return false;
+    std::memcpy(lock.Get(), text.c_str(), bytes);
+  }
+  if (!SetClipboardData(CF_UNICODETEXT, memory.Get())) return false;
+  memory.Release();
+  return true;
+}
+
+void TStringGrid::Repaint() const {
+  if (hwnd_) InvalidateRect(hwnd_, nullptr, FALSE);
+}
+
+void TStringGrid::UpdateScrollBars() {
+  if (!hwnd_ || updatingBars_) return;
+  updatingBars_ = true;
+  const LONG_PTR style = GetWindowLongPtrW(hwnd_, GWL_STYLE);
+  const int barWidth = GetSystemMetrics(SM_CXVSCROLL);
+  const int barHeight = GetSystemMetrics(SM_CYHSCROLL);
+  RECT client{};
+  GetClientRect(hwnd_, &client);
+  // The client area as it would be without any scroll bar.
+  const int fullWidth = client.right + ((style & WS_VSCROLL) ? barWidth : 0);
+  const int fullHeight = client.bottom + ((style & WS_HSCROLL) ? barHeight : 0);
+
+  bool needVertical = !view_.RowsFit(fullHeight);
+  const bool needHorizontal = !view_.ColsFit(fullWidth - (needVertical ? barWidth : 0));
+  if (needHorizontal && !needVertical) needVertical = !view_.RowsFit(fullHeight - barHeight);
+  ShowScrollBar(hwnd_, SB_VERT, needVertical);
+  ShowScrollBar(hwnd_, SB_HORZ, needHorizontal);
+
+  GetClientRect(hwnd_, &client);
+  view_.SetClientSize(client.right, client.bottom);
+  view_.ScrollTo(view_.TopRow(), view_.LeftCol());
+
+  SCROLLINFO si{};
+  si.cbSize = sizeof(si);
+  si.fMask = SIF_RANGE | SIF_PAGE | SIF_POS;
+  if (needVertical) {
+    si.nMin = model_.FixedRows();
+    si.nMax = model_.RowCount() - 1;
+    si.nPage = static_cast<UINT>(view_.PageRows());
+    si.nPos = view_.TopRow();
+    SetScrollInfo(hwnd_, SB_VERT, &si, TRUE);
+  }
+  if (needHorizontal) {
+    si.nMin = 0;
+    si.nMax = model_.ColCount() - 1;
+    si.nPage = static_cast<UINT>(model_.ColCount() - view_.MaxLeftCol());
+    si.nPos = view_.LeftCol();
+    SetScrollInfo(hwnd_, SB_HORZ, &si, TRUE);
+  }
+  updatingBars_ = false;
+  Repaint();
+}
+
+void TStringGrid::ScrollCurrentIntoView() {
+  view_.ScrollIntoView(model_.Current());
+  UpdateScrollBars();
+}
+
+LRESULT CALLBACK TStringGrid::WindowProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
+  if (msg == WM_NCCREATE) {
+    auto* self = static_cast<TStringGrid*>(reinterpret_cast<CREATESTRUCTW*>(lp)->lpCreateParams);
+    self->hwnd_ = hwnd;
+    SetWindowLongPtrW(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(self));
+  }
+  auto* self = reinterpret_cast<TStringGrid*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
+  if (!self) return DefWindowProcW(hwnd, msg, wp, lp);
+  if (msg == WM_NCDESTROY) {
+    SetWindowLongPtrW(hwnd, GWLP_USERDATA, 0);
+    self->hwnd_ = nullptr;
+    return DefWindowProcW(hwnd, msg, wp, lp);
+  }
+  return self->HandleMessage(msg, wp, lp);
+}
+
+LRESULT TStringGrid::HandleMessage(UINT msg, WPARAM wp, LPARAM lp) {
+  switch (msg) {
+    case WM_PAINT:
+      OnPaint();
+      return 0;
+    case WM_ERASEBKGND:
+      return 1;  // WM_PAINT covers every pixel
+    case WM_SIZE:
+      UpdateScrollBars();
+      return 0;
+    case WM_SETFONT:
+      font_ = reinterpret_cast<HFONT>(wp);
+      if (LOWORD(lp)) Repaint();
+      return 0;
+    case WM_GETFONT:
+      return reinterpret_cast<LRESULT>(font_);
+    case WM_GETDLGCODE:
+      // Arrows and paging keys move the current cell instead of the focus.
+      return DLGC_WANTARROWS | DLGC_WANTCHARS;
+    case WM_SETFOCUS:
+    case WM_KILLFOCUS:
+      Repaint();
+      return 0;
+    case WM_KEYDOWN:
+      OnKeyDown(wp);
+      return 0;
+    case WM_LBUTTONDOWN:
+      OnMouseDown(GET_X_LPARAM(lp), GET_Y_LPARAM(lp), (wp & MK_SHIFT) != 0);
+      return 0;
+    case WM_MOUSEMOVE:
+      OnMouseMove(GET_X_LPARAM(lp), GET_Y_LPARAM(lp));
+      return 0;
+    case WM_LBUTTONUP:
+      if (GetCapture() == hwnd_) ReleaseCapture();
+      mouse_ = MouseMode::None;
+      return 0;
+    case WM_CAPTURECHANGED:
+      mouse_ = MouseMode::None;
+      return 0;
+    case WM_SETCURSOR:
+      if (LOWORD(lp) == HTCLIENT && OnSetCursor()) return TRUE;
+      break;
+    case WM_VSCROLL:
+      OnScroll(SB_VERT, LOWORD(wp));
+      return 0;
+    case WM_HSCROLL:
+      OnScroll(SB_HORZ, LOWORD(wp));
+      return 0;
+    case WM_MOUSEWHEEL: {
+      const int notches = GET_WHEEL_DELTA_WPARAM(wp) / WHEEL_DELTA;
+      view_.ScrollTo(view_.TopRow() - notches * kWheelRows, view_.LeftCol());
+      UpdateScrollBars();
+      return 0;
+    }
+    default:
+      break;
+  }
+  return DefWindowProcW(hwnd_, msg, wp, lp);
+}
+
+void TStringGrid::OnPaint() {
+  PaintSession paint(hwnd_);
+  const int width = view_.ClientWidth();
+  const int height = view_.ClientHeight();
+  if (width <= 0 || height <= 0) return;
+  GridPaintOptions options;
+  options.font = font_;
+  options.focused = GetFocus() == hwnd_;
+  options.textIndent = ScaledPixels(kTextIndent);
+
+  // Drawn off screen and copied in one go, so fast updates during a scan do
+  // not flicker.
+  MemoryDc memory(paint.Dc());
+  GdiObject<HBITMAP> bitmap(CreateCompatibleBitmap(paint.Dc(), width, height));
+  if (!memory.Get() || !bitmap.Get()) {
+    PaintGrid(paint.Dc(), model_, view_, options);
+    return;
+  }
+  SelectionGuard selected(memory.Get(), bitmap.Get());
+  PaintGrid(memory.Get(), model_, view_, options);
+  BitBlt(paint.Dc(), 0, 0, width, height, memory.Get(), 0, 0, SRCCOPY);
+}
+
+void TStringGrid::OnKeyDown(WPARAM key) {
+  const bool shift = KeyDown(VK_SHIFT);
+  const bool ctrl = KeyDown(VK_CONTROL);
+  const GridCoord current = model_.Current();
+  switch (key) {
+    case 'C':
+    case VK_INSERT:
+      if (ctrl) CopySelection();
+      return;
+    case VK_LEFT: model_.MoveBy(-1, 0, shift); break;
+    case VK_RIGHT: model_.MoveBy(1, 0, shift); break;
+    case VK_UP: model_.MoveBy(0, -1, shift); break;
+    case VK_DOWN: model_.MoveBy(0, 1, shift); break;
+    case VK_PRIOR: model_.MoveBy(0, -view_.PageRows(), shift); break;
+    case VK_NEXT: model_.MoveBy(0, view_.PageRows(), shift); break;
+    case VK_HOME:
+      model_.MoveTo(GridCoord{0, ctrl ? model_.FixedRows() : current.row}, shift);
+      break;
+    case VK_END:
+      model_.MoveTo(GridCoord{model_.ColCount() - 1, ctrl ? model_.RowCount() - 1 : current.row},
+                    shift);
+      break;
+    default:
+      return;
+  }
+  ScrollCurrentIntoView();
+}
+
+void TStringGrid::OnMouseDown(int x, int y, bool shift) {
+  SetFocus(hwnd_);
+  const int boundary = view_.ColumnBoundaryAt(x, y, ScaledPixels(kBoundaryTolerance));
+  if (boundary >= 0) {
+    mouse_ = MouseMode::Resizing;
+    resizeCol_ = boundary;
+    resizeStartX_ = x;
+    resizeStartWidth_ = model_.ColWidth(boundary);
+  } else {
+    const auto cell = view_.CellAt(x, y);
+    if (!cell || cell->row < model_.FixedRows()) return;
+    model_.MoveTo(*cell, shift);
+    mouse_ = MouseMode::Selecting;
+    ScrollCurrentIntoView();
+  }
+  SetCapture(hwnd_);
+}
+
+void TStringGrid::OnMouseMove(int x, int y) {
+  if (mouse_ == MouseMode::Resizing) {
+    SetCursor(LoadCursorW(nullptr, IDC_SIZEWE));
+    SetColWidth(resizeCol_, resizeStartWidth_ + (x - resizeStartX_));
+    return;
+  }
+  if (mouse_ != MouseMode::Selecting) return;
+  // Dragging past an edge pulls the next row or column into view, one per
+  // mouse move.
+  const int fixedHeight = model_.FixedRows() * view_.RowPitch();
+  int top = view_.TopRow();
+  int left = view_.LeftCol();
+  if (y >= view_.ClientHeight()) ++top;
+  if (y < fixedHeight) --top;
+  if (x >= view_.ClientWidth()) ++left;
+  if (x < 0) --left;
+  view_.ScrollTo(top, left);
+  model_.MoveTo(view_.NearestCellAt(x, y), true);
+  UpdateScrollBars();
+}
+
+bool TStringGrid::OnSetCursor() {
+  POINT p{};
+  GetCursorPos(&p);
+  ScreenToClient(hwnd_, &p);
+  if (mouse_ != MouseMode::Resizing &&
+      view_.ColumnBoundaryAt(p.x, p.y, ScaledPixels(kBoundaryTolerance)) < 0) {
+    return false;
+  }
+  SetCursor(LoadCursorW(nullptr, IDC_SIZEWE));
+  return true;
+}
+
+void TStringGrid::OnScroll(int bar, int request) {
+  const bool vertical = bar == SB_VERT;
+  const int page = vertical ? view_.PageRows() : 1;
+  int pos = vertical ? view_.TopRow() : view_.LeftCol();
+  switch (request) {
+    case SB_LINEUP: pos -= 1; break;
+    case SB_LINEDOWN: pos += 1; break;
+    case SB_PAGEUP: pos -= page; break;
+    case SB_PAGEDOWN: pos += page; break;
+    case SB_TOP: pos = 0; break;
+    case SB_BOTTOM: pos = vertical ? model_.RowCount() : model_.ColCount(); break;
+    case SB_THUMBTRACK:
+    case SB_THUMBPOSITION: {
+      // The 32-bit track position: the message's own is cut to 16 bits.
+      SCROLLINFO si{};
+      si.cbSize = sizeof(si);
+      si.fMask = SIF_TRACKPOS;
+      GetScrollInfo(hwnd_, bar, &si);
+      pos = si.nTrackPos;
+      break;
+    }
+    default:
+      return;
+  }
+  if (vertical) {
+    view_.ScrollTo(pos, view_.LeftCol());
+  } else {
+    view_.ScrollTo(view_.TopRow(), pos);
+  }
+  UpdateScrollBars();
+}
+
+}  // namespace vcl

@@ -1,0 +1,115 @@
+// TStringGrid: a read-only text grid drawn by ourselves.
+//
+// One fixed header row (button face, no text) above rows of text cells; grid
+// lines between all cells. The user selects a cell with the mouse or the
+// arrow keys, a range by dragging or with Shift, resizes a column by dragging
+// its boundary inside the header row, and copies the selection with Ctrl+C
+// (or Ctrl+Insert) as tab-separated lines. Cells cannot be edited; rows cannot
+// be resized or moved. Scroll bars are shown only while the rows or columns do
+// not fit. The grid takes the keyboard focus (WS_TABSTOP) and uses the font
+// its parent gives it with WM_SETFONT.
+//
+// Sizes passed to Create are 96-DPI pixels and are scaled once, there; every
+// size read or set afterwards is in device pixels. All methods must be called
+// on the thread that created the window. Setters repaint what they change; no
+// setter scrolls the grid.
+#pragma once
+
+#include "ui/vcl/grid_model.h"
+#include "ui/vcl/grid_viewport.h"
+
+#include <windows.h>
+
+#include <string>
+#include <vector>
+
+namespace vcl {
+
+struct StringGridCreateArgs {
+  HWND parent = nullptr;
+  int id = 0;                 // control id reported to the parent
+  RECT bounds{};              // device pixels, in the parent's client area
+  double scale = 1.0;         // device pixels per 96-DPI pixel
+  std::vector<int> colWidths{64, 64, 64, 64, 64};  // 96-DPI; one per column
+  int rowCount = 5;
+  int defaultRowHeight = 24;  // 96-DPI
+  int fixedRows = 1;
+};
+
+class TStringGrid {
+ public:
+  TStringGrid();
+  ~TStringGrid();  // destroys the window if it still exists
+  TStringGrid(const TStringGrid&) = delete;
+  TStringGrid& operator=(const TStringGrid&) = delete;
+
+  // Creates the child window (visible, WS_TABSTOP, sunken client edge) with
+  // the given columns and rows, the current cell at column 0 of the first
+  // non-fixed row. Returns false if the window could not be created or this
+  // object already has one; throws std::invalid_argument for dimensions the
+  // grid cannot have (see GridModel).
+  bool Create(const StringGridCreateArgs& args);
+  HWND Handle() const { return hwnd_; }
+
+  int ColCount() const { return model_.ColCount(); }
+  int RowCount() const { return model_.RowCount(); }
+  // Rows after the last keep empty texts; rows cut off lose theirs. Throws
+  // std::invalid_argument unless rowCount > FixedRows().
+  void SetRowCount(int rowCount);
+  int FixedRows() const { return model_.FixedRows(); }
+  int DefaultRowHeight() const { return model_.DefaultRowHeight(); }
+  int ColWidth(int col) const { return model_.ColWidth(col); }
+  void SetColWidth(int col, int width);
+
+  // Reads as empty outside the grid; writing outside throws std::out_of_range.
+  const std::wstring& Cell(int col, int row) const { return model_.Cell(col, row); }
+  void SetCell(int col, int row, std::wstring text);
+
+  int Col() const { return model_.Current().col; }
+  int Row() const { return model_.Current().row; }
+  GridRect Selection() const { return model_.Selection(); }
+  // Makes the cell current and the only one selected, scrolling it into view.
+  void SetCurrentCell(int col, int row);
+
+  int TopRow() const { return view_.TopRow(); }
+  int LeftCol() const { return view_.LeftCol(); }
+
+  // Puts SelectionText() of the model on the clipboard as CF_UNICODETEXT.
+  // False if the clipboard could not be opened or memory ran out.
+  bool CopySelection() const;
+
+  const GridModel& Model() const { return model_; }
+
+ private:
+  enum class MouseMode { None, Selecting, Resizing };
+
+  static LRESULT CALLBACK WindowProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);
+  LRESULT HandleMessage(UINT msg, WPARAM wp, LPARAM lp);
+
+  void OnPaint();
+  void OnKeyDown(WPARAM key);
+  void OnMouseDown(int x, int y, bool shift);
+  void OnMouseMove(int x, int y);
+  void OnScroll(int bar, int request);
+  bool OnSetCursor();
+
+  // After a change of size, scroll position or column widths: decides which
+  // scroll bars are needed, updates them and repaints.
+  void UpdateScrollBars();
+  void ScrollCurrentIntoView();
+  void Repaint() const;
+  int ScaledPixels(int pixels96) const;
+
+  GridModel model_;
+  GridViewport view_;
+  HWND hwnd_ = nullptr;
+  HFONT font_ = nullptr;  // owned by whoever sent WM_SETFONT
+  double scale_ = 1.0;
+  MouseMode mouse_ = MouseMode::None;
+  int resizeCol_ = -1;
+  int resizeStartX_ = 0;
+  int resizeStartWidth_ = 0;
+  bool updatingBars_ = false;
+};
+
+}  // namespace vcl
