@@ -99,8 +99,7 @@ class PosixFileSystem final : public FileSystem {
     const FileIdentity identity{static_cast<std::uint64_t>(st.st_dev),
                                 static_cast<std::uint64_t>(st.st_ino),
                                 static_cast<std::uint64_t>(st.st_size), Nanoseconds(st.st_mtim)};
-    // O_NONBLOCK means nothing for regular files, but clear it all the same.
-    ::fcntl(fd.get(), F_SETFL, ::fcntl(fd.get(), F_GETFL) & ~O_NONBLOCK);
+    // O_NONBLOCK has no effect on the reads of a regular file, so it stays.
     return std::unique_ptr<RandomAccessFile>(std::make_unique<PosixFile>(std::move(fd), identity));
   }
 
