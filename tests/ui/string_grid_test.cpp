@@ -227,6 +227,22 @@ TEST_F(StringGridTest, DraggingAHeaderBoundaryResizesThatColumn) {
   EXPECT_EQ(grid_.ColWidth(2), 120);
 }
 
+TEST_F(StringGridTest, ShowsTheSizeCursorOnlyOverAHeaderBoundary) {
+  const HCURSOR sizeCursor = LoadCursorW(nullptr, IDC_SIZEWE);
+  const HCURSOR arrow = LoadCursorW(nullptr, IDC_ARROW);
+  struct Case { POINT at; HCURSOR cursor; } cases[] = {
+      {{grid_.ColWidth(0), 10}, sizeCursor},  // on the boundary in the header
+      {{grid_.ColWidth(0) + 2, 5}, sizeCursor},
+      {{grid_.ColWidth(0), 30}, arrow},       // the same line in a data row
+      {{40, 10}, arrow},                      // inside a header cell
+  };
+  for (const Case& c : cases) {
+    SetCursor(arrow);
+    Mouse(WM_MOUSEMOVE, c.at);
+    EXPECT_EQ(GetCursor(), c.cursor) << c.at.x << "," << c.at.y;
+  }
+}
+
 TEST_F(StringGridTest, ScrollBarsAppearOnlyWhileRowsOrColumnsDoNotFit) {
   // The client area is 421 x 167: seven rows of 21 pixels fit, eight do not.
   grid_.SetRowCount(7);

@@ -228,7 +228,11 @@ LRESULT TStringGrid::HandleMessage(UINT msg, WPARAM wp, LPARAM lp) {
       OnScroll(SB_HORZ, LOWORD(wp));
       return 0;
     case WM_MOUSEWHEEL: {
-      const int notches = GET_WHEEL_DELTA_WPARAM(wp) / WHEEL_DELTA;
+      // Fine-grained wheels send fractions of a notch; keep the rest for
+      // the next message.
+      wheelDelta_ += GET_WHEEL_DELTA_WPARAM(wp);
+      const int notches = wheelDelta_ / WHEEL_DELTA;
+      wheelDelta_ -= notches * WHEEL_DELTA;
       view_.ScrollTo(view_.TopRow() - notches * kWheelRows, view_.LeftCol());
       UpdateScrollBars();
       return 0;
@@ -314,7 +318,14 @@ void TStringGrid::OnMouseMove(int x, int y) {
     SetColWidth(resizeCol_, resizeStartWidth_ + (x - resizeStartX_));
     return;
   }
-  if (mouse_ != MouseMode::Selecting) return;
+  if (mouse_ == MouseMode::None) {
+    // Also set here, not only on WM_SETCURSOR, so the cursor follows the
+    // pointer even when a parent answers WM_SETCURSOR itself.
+    if (view_.ColumnBoundaryAt(x, y, ScaledPixels(kBoundaryTolerance)) >= 0) {
+      SetCursor(LoadCursorW(nullptr, IDC_SIZEWE));
+    }
+    return;
+  }
   // Dragging past an edge pulls the next row or column into view, one per
   // mouse move.
   const int fixedHeight = model_.FixedRows() * view_.RowPitch();
@@ -330,8 +341,10 @@ void TStringGrid::OnMouseMove(int x, int y) {
 }
 
 bool TStringGrid::OnSetCursor() {
-  POINT p{};
-  GetCursorPos(&p);
+  // Where the pointer was for the mouse message being handled, which is what
+  // the cursor should match (the live position may have moved on).
+  const DWORD pos = GetMessagePos();
+  POINT p{GET_X_LPARAM(pos), GET_Y_LPARAM(pos)};
   ScreenToClient(hwnd_, &p);
   if (mouse_ != MouseMode::Resizing &&
       view_.ColumnBoundaryAt(p.x, p.y, ScaledPixels(kBoundaryTolerance)) < 0) {

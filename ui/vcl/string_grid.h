@@ -110,6 +110,7 @@ class TStringGrid {
   int resizeStartX_ = 0;
   int resizeStartWidth_ = 0;
   bool updatingBars_ = false;
+  int wheelDelta_ = 0;
 };
 
 }  // namespace vcl
