@@ -1,0 +1,72 @@
+#pragma once
+// Helpers for scancli's tests: arguments and paths from UTF-8, a run of the
+// tool in-process with everything it prints captured, and a file system that
+// lets a test change the base between the scan's steps.
+
+#include <functional>
+#include <initializer_list>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "cli/native_text.h"
+#include "cli/scan_cli.h"
+#include "memory_file_system.h"
+
+namespace scancli::testing {
+
+inline scan::Path P(const std::string& utf8) { return PathFromUtf8(utf8); }
+
+inline std::vector<NativeString> Args(std::initializer_list<std::string> utf8) {
+  std::vector<NativeString> args;
+  for (const std::string& a : utf8) args.push_back(P(a).native());
+  return args;
+}
+
+inline std::vector<std::string> Lines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
+}
+
+struct CliRun {
+  int status = -1;
+  std::string out;
+  std::string err;
+};
+
+inline CliRun RunCli(const std::vector<NativeString>& args, CliEnvironment env) {
+  std::ostringstream out, err;
+  CliRun run;
+  run.status = RunScanCli(args, out, err, env);
+  run.out = out.str();
+  run.err = err.str();
+  return run;
+}
+
+// Forwards to a MemoryFileSystem and calls `beforeBaseOpen(n)` before the
+// n-th opening of the base (1 for the measurement at start), so a test can
+// remove or change the base between two files of a scan.
+class ScriptedFileSystem final : public scan::FileSystem {
+ public:
+  ScriptedFileSystem(scan::testing::MemoryFileSystem& inner, scan::Path base)
+      : inner_(inner), base_(std::move(base)) {}
+
+  std::function<void(int)> beforeBaseOpen = [](int) {};
+
+  scan::Result<std::unique_ptr<scan::RandomAccessFile>> OpenForReading(
+      const scan::Path& path, scan::Sharing sharing) override {
+    if (path == base_) beforeBaseOpen(++baseOpens_);
+    return inner_.OpenForReading(path, sharing);
+  }
+  std::int64_t Now() override { return inner_.Now(); }
+  std::int64_t TimestampResolution() override { return inner_.TimestampResolution(); }
+
+ private:
+  scan::testing::MemoryFileSystem& inner_;
+  scan::Path base_;
+  int baseOpens_ = 0;
+};
+
+}  // namespace scancli::testing

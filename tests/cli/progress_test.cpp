@@ -1,0 +1,52 @@
+#include "cli/progress.h"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+namespace scancli {
+namespace {
+
+using std::chrono::milliseconds;
+using Time = std::chrono::steady_clock::time_point;
+
+class ProgressLineTest : public ::testing::Test {
+ protected:
+  ProgressLine Make(bool enabled) {
+    return ProgressLine(err_, enabled, 40, [this] { return now_; });
+  }
+  std::ostringstream err_;
+  Time now_{milliseconds(5000)};
+};
+
+TEST_F(ProgressLineTest, SilentWhenNotATerminal) {
+  ProgressLine line = Make(false);
+  line.Update(1);
+  line.Clear();
+  EXPECT_EQ(err_.str(), "");
+}
+
+TEST_F(ProgressLineTest, RedrawsAtMostTenTimesASecond) {
+  ProgressLine line = Make(true);
+  line.Update(1);                 // first update is always drawn
+  now_ += milliseconds(99);
+  line.Update(2);                 // too soon
+  now_ += milliseconds(1);
+  line.Update(3);                 // 100 ms after the last drawing
+  now_ += milliseconds(50);
+  line.Update(4);                 // too soon again
+  EXPECT_EQ(err_.str(), "\rПроверено: 1 из 40\rПроверено: 3 из 40");
+}
+
+TEST_F(ProgressLineTest, ClearBlanksTheLineOnceAndPaddingCoversLongerText) {
+  ProgressLine line = Make(true);
+  line.Clear();                   // nothing shown yet: nothing to erase
+  line.Update(9);
+  line.Clear();
+  line.Clear();                   // already erased
+  const std::string blank = "\r" + std::string(18, ' ') + "\r";
+  EXPECT_EQ(err_.str(), "\rПроверено: 9 из 40" + blank);
+}
+
+}  // namespace
+}  // namespace scancli

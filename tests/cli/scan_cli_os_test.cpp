@@ -1,0 +1,106 @@
+// scancli in-process over the operating system's files: the default base
+// beside the executable, real files that cannot be checked, Cyrillic names
+// on disk and a list file. Runs natively and under Wine.
+
+#include "cli/scan_cli.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "cli_fixtures.h"
+#include "scan_fixtures.h"
+
+namespace scancli::testing {
+namespace {
+
+namespace fs = std::filesystem;
+using scan::testing::BaseOf;
+using scan::testing::Bytes;
+using scan::testing::FileOf;
+using scan::testing::Sig;
+
+class ScanCliOsTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+    dir_ = fs::temp_directory_path() / (std::string("scancli-") + info->name());
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+    env_.executable = dir_ / "scancli";
+  }
+  void TearDown() override {
+    std::error_code ignored;
+    fs::remove_all(dir_, ignored);
+  }
+
+  scan::Path Write(const std::string& name, const Bytes& bytes) {
+    const scan::Path path = dir_ / P(name);
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    return path;
+  }
+
+  scan::Path dir_;
+  CliEnvironment env_;
+};
+
+TEST_F(ScanCliOsTest, UsesTheBaseBesideTheExecutable) {
+  Write("base.vidb", BaseOf({Sig(1), Sig(2)}));
+  const scan::Path file = Write("a.exe", FileOf(20000, {{7000, Sig(2)}}));
+
+  const CliRun run = RunCli({file.native()}, env_);
+
+  EXPECT_EQ(run.status, kExitFound);
+  EXPECT_EQ(run.out, ToUtf8(file) + ": Trojan.Win32.PdPinch.f FOUND\n");
+}
+
+TEST_F(ScanCliOsTest, MissingDefaultBaseGivesTheSystemsMessage) {
+  const scan::Path file = Write("a.exe", FileOf(20000));
+
+  const CliRun run = RunCli({file.native()}, env_);
+
+  EXPECT_EQ(run.status, kExitError);
+  EXPECT_EQ(run.out, "");
+  EXPECT_EQ(Lines(run.err).front(), "Файл " + ToUtf8(dir_ / "base.vidb") + " не найден.");
+}
+
+TEST_F(ScanCliOsTest, DirectoriesAndMissingFilesAreUnchecked) {
+  Write("base.vidb", BaseOf({Sig(1)}));
+  const scan::Path folder = dir_ / "folder.exe";
+  fs::create_directory(folder);
+  const scan::Path missing = dir_ / "missing.exe";
+
+  const CliRun run = RunCli({folder.native(), missing.native()}, env_);
+
+  EXPECT_EQ(run.status, kExitClean);
+  const auto lines = Lines(run.err);
+  ASSERT_GE(lines.size(), 2u);
+  EXPECT_EQ(lines[0], ToUtf8(folder) + ": не проверен: не обычный файл");
+  EXPECT_EQ(lines[1], ToUtf8(missing) + ": не проверен: файл не найден");
+  EXPECT_EQ(lines.back(), "Не проверено: 2");
+}
+
+TEST_F(ScanCliOsTest, CyrillicNamesFromAListFileComeOutAsUtf8) {
+  Write("база.vidb", BaseOf({Sig(1), Sig(2), Sig(3), Sig(4)}));
+  const scan::Path file = Write("вирус \"1\".exe", FileOf(10020, {{10000, Sig(4)}}));
+  const scan::Path list = dir_ / P("список.txt");
+  std::ofstream(list, std::ios::binary) << "\xEF\xBB\xBF" << ToUtf8(file) << "\r\n";
+
+  const CliRun run = RunCli({P("--json").native(), P("--base").native(), (dir_ / P("база.vidb")).native(),
+                          P("--list").native(), list.native()},
+                         env_);
+
+  EXPECT_EQ(run.status, kExitFound);
+  std::string path;
+  for (const char c : ToUtf8(file)) {
+    if (c == '"' || c == '\\') path += '\\';
+    path += c;
+  }
+  ASSERT_EQ(Lines(run.out).size(), 2u);
+  EXPECT_EQ(Lines(run.out)[0], "{\"type\":\"finding\",\"path\":\"" + path +
+                                   "\",\"record\":4,\"name\":\"Trojan.Pinch\",\"ordinal\":1}");
+}
+
+}  // namespace
+}  // namespace scancli::testing

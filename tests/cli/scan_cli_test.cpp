@@ -1,0 +1,320 @@
+// scancli run in-process over an in-memory file system: what it prints, in
+// both formats, and the exit status for every way a scan can end.
+
+#include "cli/scan_cli.h"
+
+#include <gtest/gtest.h>
+
+#include <regex>
+
+#include "cli/report.h"
+#include "cli/yara_rules.h"
+#include "cli_fixtures.h"
+#include "scan_fixtures.h"
+
+namespace scancli::testing {
+namespace {
+
+using scan::testing::BaseOf;
+using scan::testing::FileOf;
+using scan::testing::Sig;
+
+const std::string kBase = "b.vidb";
+
+class ScanCliTest : public ::testing::Test {
+ protected:
+  ScanCliTest() {
+    env_.executable = P("app/scancli");
+    env_.fileSystem = &fs_;
+    env_.standardInput = &stdin_;
+    fs_.Write(P(kBase), BaseOf({Sig(1), Sig(2), Sig(3), Sig(4), Sig(5), Sig(6)}));
+  }
+
+  void File(const std::string& name, std::size_t size,
+            const std::vector<std::pair<std::size_t, scan::Signature>>& planted = {}) {
+    fs_.Write(P(name), FileOf(size, planted));
+  }
+
+  CliRun Cli(std::vector<std::string> args) {
+    std::vector<NativeString> native;
+    for (const auto& a : args) native.push_back(P(a).native());
+    return RunCli(native, env_);
+  }
+
+  scan::testing::MemoryFileSystem fs_;
+  std::istringstream stdin_;
+  CliEnvironment env_;
+};
+
+TEST_F(ScanCliTest, HumanOutputNamesEachFindingAndSummarisesOnStandardError) {
+  File("x.exe", 20000, {{2000, Sig(2)}, {7000, Sig(6)}});
+  File("y.exe", 20000);
+  File("small.exe", 60);
+
+  const CliRun run = Cli({"--base", kBase, "x.exe", "y.exe", "small.exe"});
+
+  EXPECT_EQ(run.status, kExitFound);
+  EXPECT_EQ(run.out,
+            "x.exe: Trojan.Win32.PdPinch.f FOUND\n"
+            "x.exe: record 6 FOUND\n");  // a record without a name goes by its number
+  EXPECT_EQ(run.err,
+            "----------- ИТОГИ ПРОВЕРКИ -----------\n"
+            "В базе: 6\n"
+            "Файлов: 3\n"
+            "Найдено: 2\n"
+            "Не проверено: 0\n");
+}
+
+TEST_F(ScanCliTest, JsonLinesEscapePathsAndEndWithTheSummary) {
+  const std::string odd = "C:\\Папка\\\"в кавычках\"\\tab\there\x01.exe";
+  File(odd, 200, {{135, Sig(3)}});
+  File("z.exe", 10020, {{10000, Sig(6)}});
+
+  const CliRun run = Cli({"--json", "--base", kBase, odd, "z.exe"});
+
+  EXPECT_EQ(run.status, kExitFound);
+  EXPECT_EQ(Lines(run.out),
+            (std::vector<std::string>{
+                R"({"type":"finding","path":"C:\\Папка\\\"в кавычках\"\\tab\there\u0001.exe",)"
+                R"("record":3,"name":"Trojan.DownLoader.1746","ordinal":1})",
+                R"({"type":"finding","path":"z.exe","record":6,"name":"","ordinal":2})",
+                R"({"type":"summary","records":6,"files":2,"findings":2,"unchecked":0,)"
+                R"("outcome":"completed","message":null})"}));
+  EXPECT_EQ(run.err, "");
+}
+
+// Every way a scan ends: the exit status and the summary that says why.
+struct EndCase {
+  const char* name;
+  std::function<void(scan::testing::MemoryFileSystem&, ScriptedFileSystem&)> arrange;
+  std::vector<std::string> files;
+  int status;
+  std::string summary;  // the JSON summary line
+  std::string message;  // what standard error says besides unchecked files
+};
+
+void PrintTo(const EndCase& c, std::ostream* os) { *os << c.name; }
+
+class ScanEndTest : public ScanCliTest, public ::testing::WithParamInterface<EndCase> {};
+
+TEST_P(ScanEndTest, StatusAndSummary) {
+  const EndCase& c = GetParam();
+  File("clean.exe", 20000);
+  File("hit.exe", 20000, {{135, Sig(1)}});
+  ScriptedFileSystem scripted(fs_, P(kBase));
+  env_.fileSystem = &scripted;
+  c.arrange(fs_, scripted);
+
+  std::vector<std::string> args = {"--json", "--base", kBase, "--list", "-"};
+  std::string list;
+  for (const auto& f : c.files) list += f + "\n";
+  stdin_.str(list);
+  const CliRun run = Cli(args);
+
+  EXPECT_EQ(run.status, c.status);
+  ASSERT_FALSE(run.out.empty());
+  EXPECT_EQ(Lines(run.out).back(), c.summary);
+  std::string messages;
+  for (const auto& line : Lines(run.err)) {
+    if (line.find(": не проверен: ") == std::string::npos) messages += line + "\n";
+  }
+  EXPECT_EQ(messages, c.message);
+}
+
+const auto kNothing = [](scan::testing::MemoryFileSystem&, ScriptedFileSystem&) {};
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ScanEndTest,
+    ::testing::Values(
+        EndCase{"NothingFound", kNothing, {"clean.exe", "clean.exe"}, kExitClean,
+                R"({"type":"summary","records":6,"files":2,"findings":0,"unchecked":0,"outcome":"completed","message":null})",
+                ""},
+        EndCase{"EmptyList", kNothing, {}, kExitClean,
+                R"({"type":"summary","records":6,"files":0,"findings":0,"unchecked":0,"outcome":"completed","message":null})",
+                ""},
+        EndCase{"Found", kNothing, {"clean.exe", "hit.exe"}, kExitFound,
+                R"({"type":"summary","records":6,"files":2,"findings":1,"unchecked":0,"outcome":"completed","message":null})",
+                ""},
+        EndCase{"UncheckedFilesDoNotChangeTheStatus", kNothing, {"gone.exe", "clean.exe"},
+                kExitClean,
+                R"({"type":"summary","records":6,"files":2,"findings":0,"unchecked":1,"outcome":"completed","message":null})",
+                ""},
+        EndCase{"BaseMissingAtStart",
+                [](auto& fs, auto&) { fs.Remove(P(kBase)); },
+                {"hit.exe"}, kExitError,
+                R"({"type":"summary","records":0,"files":1,"findings":0,"unchecked":0,"outcome":"stopped","message":"Файл b.vidb не найден."})",
+                "Файл b.vidb не найден.\n"},
+        EndCase{"BaseRemovedBetweenFiles",
+                // Opening 1 measures the base, 2 is hit.exe's turn.
+                [](auto& fs, auto& scripted) {
+                  scripted.beforeBaseOpen = [&fs](int n) { if (n == 3) fs.Remove(P(kBase)); };
+                },
+                {"hit.exe", "clean.exe"}, kExitError,
+                R"({"type":"summary","records":6,"files":2,"findings":1,"unchecked":0,"outcome":"stopped","message":"Файл b.vidb не найден."})",
+                "Файл b.vidb не найден.\n"},
+        EndCase{"BaseShrunkAfterStart",
+                [](auto& fs, auto& scripted) {
+                  scripted.beforeBaseOpen = [&fs](int n) {
+                    if (n == 2) fs.Write(P(kBase), BaseOf({Sig(1), Sig(2)}));
+                  };
+                },
+                {"hit.exe"}, kExitError,
+                R"({"type":"summary","records":6,"files":1,"findings":1,"unchecked":0,"outcome":"error","message":"Read beyond end of file."})",
+                "Read beyond end of file.\n"},
+        EndCase{"BaseReadFails",
+                [](auto& fs, auto&) {
+                  fs.FailReads(P(kBase), scan::IoError{scan::kIoDeviceError});
+                },
+                {"clean.exe"}, kExitError,
+                R"({"type":"summary","records":6,"files":1,"findings":0,"unchecked":0,"outcome":"error","message":"I/O error 1117."})",
+                "I/O error 1117.\n"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(ScanCliTest, UncheckedFilesAreReportedOneLineEachWithTheReason) {
+  File("ok.exe", 20000);
+  File("denied.exe", 20000);
+  File("locked.exe", 20000);
+  File("odd.exe", 20000);
+  fs_.FailOpen(P("denied.exe"), scan::IoError{scan::kAccessDenied});
+  fs_.FailOpen(P("locked.exe"), scan::IoError{scan::kSharingViolation});
+  fs_.FailOpen(P("odd.exe"), scan::IoError{scan::kNotRegularFile});
+
+  const CliRun run = Cli({"--base", kBase, "ok.exe", "missing.exe", "denied.exe", "locked.exe",
+                       "odd.exe", "missing.exe"});
+
+  EXPECT_EQ(run.status, kExitClean);
+  EXPECT_EQ(run.out, "");
+  EXPECT_EQ(Lines(run.err), (std::vector<std::string>{
+                                "missing.exe: не проверен: файл не найден",
+                                "denied.exe: не проверен: нет доступа",
+                                "locked.exe: не проверен: файл занят другой программой",
+                                "odd.exe: не проверен: не обычный файл",
+                                "missing.exe: не проверен: файл не найден",
+                                "----------- ИТОГИ ПРОВЕРКИ -----------",
+                                "В базе: 6",
+                                "Файлов: 6",
+                                "Найдено: 0",
+                                "Не проверено: 5",
+                            }));
+}
+
+TEST(UncheckedReasonTest, OtherErrorsCarryTheSystemsMessage) {
+  EXPECT_EQ(UncheckedReason(scan::IoError{scan::kTooManyOpenFiles}),
+            "слишком много открытых файлов");
+  EXPECT_EQ(UncheckedReason(scan::IoError{scan::kIoDeviceError}),
+            "ошибка ввода-вывода (I/O error 1117)");
+}
+
+TEST_F(ScanCliTest, ArgumentsComeBeforeTheListAndDuplicatesAreKept) {
+  File("a.exe", 20000, {{135, Sig(1)}});
+  File("b.exe", 20000, {{135, Sig(2)}});
+  stdin_.str("a.exe\r\nb.exe\n");
+
+  const CliRun run = Cli({"--list", "-", "--base", kBase, "b.exe"});
+
+  EXPECT_EQ(run.out,
+            "b.exe: Trojan.Win32.PdPinch.f FOUND\n"
+            "a.exe: Worm.Win32.DipNet.f FOUND\n"
+            "b.exe: Trojan.Win32.PdPinch.f FOUND\n");
+}
+
+TEST_F(ScanCliTest, FindingsAreTheCoresForTheSameList) {
+  // Equal records, several findings in one file, the size edges, a near miss.
+  fs_.Write(P(kBase), BaseOf({Sig(1), Sig(2), Sig(3), Sig(2), Sig(5), Sig(6), Sig(7)}));
+  File("many.exe", 30000, {{135, Sig(2)}, {2000, Sig(7)}, {7000, Sig(1)}, {10000, Sig(2)}});
+  File("edge19.exe", 10019, {{7000, Sig(3)}, {10000, Sig(5)}});
+  File("edge20.exe", 10020, {{7000, Sig(3)}, {10000, Sig(5)}});
+  File("near.exe", 30000, {{136, Sig(1)}, {1999, Sig(6)}});
+  File("tiny.exe", 91);
+  const std::vector<std::string> names = {"many.exe", "edge19.exe", "gone.exe",  "edge20.exe",
+                                          "near.exe", "tiny.exe",   "many.exe"};
+
+  std::vector<scan::Path> paths;
+  for (const auto& n : names) paths.push_back(P(n));
+  scan::testing::Recorder core;
+  const auto records = scan::MeasureBase(fs_, P(kBase));
+  ASSERT_TRUE(records);
+  scan::ScanFiles(scan::FixedFileList(paths), *records, P(kBase), core, fs_);
+  std::vector<std::string> expected;
+  for (const auto& e : core.events) {
+    if (e.rfind("find ", 0) == 0) expected.push_back(e);
+  }
+
+  std::vector<std::string> args = {"--json", "--base", kBase};
+  args.insert(args.end(), names.begin(), names.end());
+  const CliRun run = Cli(args);
+  std::vector<std::string> got;
+  const std::regex finding(
+      R"re(\{"type":"finding","path":"([^"]*)","record":(\d+),"name":"([^"]*)","ordinal":(\d+)\})re");
+  for (const auto& line : Lines(run.out)) {
+    std::smatch m;
+    if (std::regex_match(line, m, finding)) {
+      got.push_back("find " + m[1].str() + " " + m[2].str() + " " + m[3].str() + " #" + m[4].str());
+    }
+  }
+  EXPECT_EQ(got, expected);
+  // many.exe 6 twice, edge19.exe 1, edge20.exe 2: guards against both sides
+  // finding nothing.
+  EXPECT_EQ(got.size(), 15u);
+}
+
+TEST_F(ScanCliTest, UsageErrorsPrintNothingOnStandardOutput) {
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{}, {"--bogus", "f"}, {"--base"}, {"--list", "no/such/list"}}) {
+    const CliRun run = Cli(args);
+    EXPECT_EQ(run.status, kExitError);
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(run.err.rfind("scancli: ", 0), 0u) << run.err;
+    EXPECT_NE(run.err.find("\nСправка: scancli --help\n"), std::string::npos);
+  }
+}
+
+TEST_F(ScanCliTest, ListFromStandardInputNeedsOne) {
+  env_.standardInput = nullptr;
+  const CliRun run = Cli({"--list", "-"});
+  EXPECT_EQ(run.status, kExitError);
+  EXPECT_EQ(run.err, "scancli: не удалось прочитать список файлов -\nСправка: scancli --help\n");
+}
+
+TEST_F(ScanCliTest, HelpAndVersionGoToStandardOutput) {
+  const CliRun help = Cli({"--help"});
+  EXPECT_EQ(help.status, kExitClean);
+  EXPECT_EQ(help.out.rfind("Использование: scancli [--base ФАЙЛ] [--list ФАЙЛ] [--json]", 0), 0u);
+  const CliRun version = Cli({"--version"});
+  EXPECT_EQ(version.status, kExitClean);
+  EXPECT_TRUE(std::regex_match(version.out, std::regex("scancli \\d+\\.\\d+\\.\\d+\n")));
+}
+
+TEST_F(ScanCliTest, YaraPrintsOneRulePerRecordOfTheBase) {
+  const CliRun run = Cli({"--yara", "--base", kBase});
+  EXPECT_EQ(run.status, kExitClean);
+  std::string expected;
+  for (int n = 1; n <= 6; ++n) expected += YaraRule(n, Sig(n));
+  EXPECT_EQ(run.out, expected);
+}
+
+TEST_F(ScanCliTest, YaraWithoutTheBaseSaysItIsNotFound) {
+  const CliRun run = Cli({"--yara"});  // the default base: app/base.vidb
+  EXPECT_EQ(run.status, kExitError);
+  EXPECT_EQ(run.out, "");
+  EXPECT_EQ(run.err, "Файл " + ToUtf8(scan::AppDirOf(P("app/scancli"))) + "base.vidb не найден.\n");
+}
+
+TEST_F(ScanCliTest, ProgressOnATerminalIsErasedBeforeEachFindingAndAtTheEnd) {
+  File("a.exe", 20000);
+  File("b.exe", 20000, {{135, Sig(1)}});
+  auto now = std::chrono::steady_clock::time_point{};
+  env_.errorIsTerminal = true;
+  env_.clock = [&now] { return now += std::chrono::seconds(1); };
+
+  const CliRun run = Cli({"--base", kBase, "a.exe", "b.exe"});
+
+  EXPECT_EQ(run.out, "b.exe: Worm.Win32.DipNet.f FOUND\n");
+  const std::string blank = "\r" + std::string(17, ' ') + "\r";
+  EXPECT_EQ(run.err.substr(0, run.err.find("---")),
+            "\rПроверено: 1 из 2" + blank +  // erased before b.exe's finding
+            "\rПроверено: 2 из 2" + blank);  // and before the summary
+}
+
+}  // namespace
+}  // namespace scancli::testing
