@@ -87,6 +87,20 @@ class StringGridTest : public ::testing::Test {
   void Mouse(UINT msg, POINT p, WPARAM keys = 0) {
     SendMessageW(Grid(), msg, keys, MAKELPARAM(p.x, p.y));
   }
+  // Button down at `from`, moves through `via` to `to`, button up there.
+  void Drag(POINT from, POINT to, POINT via) {
+    Mouse(WM_LBUTTONDOWN, from, MK_LBUTTON);
+    Mouse(WM_MOUSEMOVE, via, MK_LBUTTON);
+    Mouse(WM_MOUSEMOVE, to, MK_LBUTTON);
+    Mouse(WM_LBUTTONUP, to);
+  }
+  SCROLLINFO VerticalScrollInfo() const {
+    SCROLLINFO si{};
+    si.cbSize = sizeof(si);
+    si.fMask = SIF_ALL;
+    EXPECT_TRUE(GetScrollInfo(Grid(), SB_VERT, &si));
+    return si;
+  }
   void Click(int col, int row, WPARAM keys = 0) {
     Mouse(WM_LBUTTONDOWN, CellCentre(col, row), MK_LBUTTON | keys);
     Mouse(WM_LBUTTONUP, CellCentre(col, row), keys);
@@ -159,10 +173,7 @@ TEST_F(StringGridTest, MouseSelectsACellOrDragsARange) {
   EXPECT_EQ(grid_.Row(), 2);
   EXPECT_EQ(grid_.Selection(), (GridRect{1, 2, 1, 2}));
 
-  Mouse(WM_LBUTTONDOWN, CellCentre(2, 1), MK_LBUTTON);
-  Mouse(WM_MOUSEMOVE, CellCentre(1, 3), MK_LBUTTON);
-  Mouse(WM_MOUSEMOVE, CellCentre(0, 4), MK_LBUTTON);
-  Mouse(WM_LBUTTONUP, CellCentre(0, 4));
+  Drag(CellCentre(2, 1), CellCentre(0, 4), CellCentre(1, 3));
   EXPECT_EQ(grid_.Selection(), (GridRect{0, 1, 2, 4}));
   EXPECT_EQ(grid_.Col(), 0);
   EXPECT_EQ(grid_.Row(), 4);
@@ -206,23 +217,17 @@ TEST_F(StringGridTest, KeysMoveTheCurrentCellAndShiftExtends) {
 
 TEST_F(StringGridTest, DraggingAHeaderBoundaryResizesThatColumn) {
   const int boundary = grid_.ColWidth(0);  // the line right of column 0
-  Mouse(WM_LBUTTONDOWN, POINT{boundary, 10}, MK_LBUTTON);
-  Mouse(WM_MOUSEMOVE, POINT{boundary + 25, 10}, MK_LBUTTON);
-  Mouse(WM_MOUSEMOVE, POINT{boundary + 40, 30}, MK_LBUTTON);  // leaving the header is fine
-  Mouse(WM_LBUTTONUP, POINT{boundary + 40, 30});
+  // Leaving the header row on the way is fine.
+  Drag(POINT{boundary, 10}, POINT{boundary + 40, 30}, POINT{boundary + 25, 10});
   EXPECT_EQ(grid_.ColWidth(0), 131);
   EXPECT_EQ(grid_.ColWidth(1), 190);
   EXPECT_EQ(grid_.Selection(), (GridRect{0, 1, 0, 1}));  // a resize selects nothing
 
   // Narrowing stops at nothing; the same place in a data row only selects.
   const int second = 131 + 1 + 190;
-  Mouse(WM_LBUTTONDOWN, POINT{second, 5}, MK_LBUTTON);
-  Mouse(WM_MOUSEMOVE, POINT{second - 400, 5}, MK_LBUTTON);
-  Mouse(WM_LBUTTONUP, POINT{second - 400, 5});
+  Drag(POINT{second, 5}, POINT{second - 400, 5}, POINT{second - 100, 5});
   EXPECT_EQ(grid_.ColWidth(1), 0);
-  Mouse(WM_LBUTTONDOWN, POINT{132, 30}, MK_LBUTTON);
-  Mouse(WM_MOUSEMOVE, POINT{200, 30}, MK_LBUTTON);
-  Mouse(WM_LBUTTONUP, POINT{200, 30});
+  Drag(POINT{132, 30}, POINT{200, 30}, POINT{160, 30});
   EXPECT_EQ(grid_.ColWidth(1), 0);
   EXPECT_EQ(grid_.ColWidth(2), 120);
 }
@@ -249,10 +254,7 @@ TEST_F(StringGridTest, ScrollBarsAppearOnlyWhileRowsOrColumnsDoNotFit) {
   EXPECT_FALSE(HasStyle(Grid(), WS_VSCROLL));
   grid_.SetRowCount(8);
   EXPECT_TRUE(HasStyle(Grid(), WS_VSCROLL));
-  SCROLLINFO si{};
-  si.cbSize = sizeof(si);
-  si.fMask = SIF_ALL;
-  ASSERT_TRUE(GetScrollInfo(Grid(), SB_VERT, &si));
+  const SCROLLINFO si = VerticalScrollInfo();
   EXPECT_EQ(si.nMin, 1);
   EXPECT_EQ(si.nMax, 7);
   EXPECT_EQ(si.nPage, 6u);
@@ -296,10 +298,7 @@ TEST_F(StringGridTest, ScrollPositionsBeyondSixteenBitsAreExact) {
   Press(VK_END, false, true);
   EXPECT_EQ(grid_.Row(), 70000);
   EXPECT_EQ(grid_.TopRow(), 70000 - 6 + 1);
-  SCROLLINFO si{};
-  si.cbSize = sizeof(si);
-  si.fMask = SIF_ALL;
-  ASSERT_TRUE(GetScrollInfo(Grid(), SB_VERT, &si));
+  const SCROLLINFO si = VerticalScrollInfo();
   EXPECT_EQ(si.nMax, 70000);
   EXPECT_EQ(si.nPos, 69995);
 
