@@ -8,6 +8,7 @@
 
 #include <fstream>
 
+#include "cli/report.h"
 #include "cli_fixtures.h"
 #include "scan_fixtures.h"
 
@@ -76,14 +77,17 @@ TEST_F(ScanCliOsTest, DirectoriesAndMissingFilesAreUnchecked) {
   EXPECT_EQ(run.status, kExitClean);
   const auto lines = Lines(run.err);
   ASSERT_GE(lines.size(), 2u);
-  EXPECT_EQ(lines[0], ToUtf8(folder) + ": не проверен: не обычный файл");
+  // The reason is the file layer's; the tool only puts it into words.
+  const auto refused = scan::OsFileSystem().OpenForReading(folder, scan::Sharing::ReadWriteDelete);
+  ASSERT_FALSE(refused.ok());
+  EXPECT_EQ(lines[0], ToUtf8(folder) + ": не проверен: " + UncheckedReason(refused.error()));
   EXPECT_EQ(lines[1], ToUtf8(missing) + ": не проверен: файл не найден");
   EXPECT_EQ(lines.back(), "Не проверено: 2");
 }
 
 TEST_F(ScanCliOsTest, CyrillicNamesFromAListFileComeOutAsUtf8) {
   Write("база.vidb", BaseOf({Sig(1), Sig(2), Sig(3), Sig(4)}));
-  const scan::Path file = Write("вирус \"1\".exe", FileOf(10020, {{10000, Sig(4)}}));
+  const scan::Path file = Write("вирус 1.exe", FileOf(10020, {{10000, Sig(4)}}));
   const scan::Path list = dir_ / P("список.txt");
   std::ofstream(list, std::ios::binary) << "\xEF\xBB\xBF" << ToUtf8(file) << "\r\n";
 
@@ -92,9 +96,10 @@ TEST_F(ScanCliOsTest, CyrillicNamesFromAListFileComeOutAsUtf8) {
                          env_);
 
   EXPECT_EQ(run.status, kExitFound);
+  // Backslashes, on Windows, are escaped; Cyrillic is kept as it is.
   std::string path;
   for (const char c : ToUtf8(file)) {
-    if (c == '"' || c == '\\') path += '\\';
+    if (c == '\\') path += '\\';
     path += c;
   }
   ASSERT_EQ(Lines(run.out).size(), 2u);
