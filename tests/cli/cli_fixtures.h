@@ -3,6 +3,8 @@
 // tool in-process with everything it prints captured, and a file system that
 // lets a test change the base between the scan's steps.
 
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <initializer_list>
 #include <sstream>
@@ -44,6 +46,36 @@ inline CliRun RunCli(const std::vector<NativeString>& args, CliEnvironment env) 
   run.err = err.str();
   return run;
 }
+
+// A fresh folder under the system's temporary folder, removed with all it
+// holds when the test is done.
+class TempFolder {
+ public:
+  explicit TempFolder(const std::string& name)
+      : path_(std::filesystem::temp_directory_path() / P(name)) {
+    std::filesystem::remove_all(path_);
+    std::filesystem::create_directories(path_);
+  }
+  ~TempFolder() {
+    std::error_code ignored;
+    std::filesystem::remove_all(path_, ignored);
+  }
+  TempFolder(const TempFolder&) = delete;
+  TempFolder& operator=(const TempFolder&) = delete;
+
+  const scan::Path& path() const { return path_; }
+
+  // Writes a file of these bytes into the folder and returns its path.
+  scan::Path Write(const std::string& name, const scan::testing::Bytes& bytes) const {
+    const scan::Path file = path_ / P(name);
+    std::ofstream(file, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    return file;
+  }
+
+ private:
+  scan::Path path_;
+};
 
 // Forwards to a MemoryFileSystem and calls `beforeBaseOpen(n)` before the
 // n-th opening of the base (1 for the measurement at start), so a test can

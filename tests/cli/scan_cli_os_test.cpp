@@ -6,8 +6,6 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
-
 #include "cli/report.h"
 #include "cli_fixtures.h"
 #include "scan_fixtures.h"
@@ -17,38 +15,22 @@ namespace {
 
 namespace fs = std::filesystem;
 using scan::testing::BaseOf;
-using scan::testing::Bytes;
 using scan::testing::FileOf;
 using scan::testing::Sig;
 
 class ScanCliOsTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    dir_ = fs::temp_directory_path() / (std::string("scancli-") + info->name());
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
-    env_.executable = dir_ / "scancli";
-  }
-  void TearDown() override {
-    std::error_code ignored;
-    fs::remove_all(dir_, ignored);
-  }
+  ScanCliOsTest() { env_.executable = dir_ / "scancli"; }
 
-  scan::Path Write(const std::string& name, const Bytes& bytes) {
-    const scan::Path path = dir_ / P(name);
-    std::ofstream(path, std::ios::binary)
-        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    return path;
-  }
-
-  scan::Path dir_;
+  const TempFolder folder_{std::string("scancli-") +
+                           ::testing::UnitTest::GetInstance()->current_test_info()->name()};
+  const scan::Path& dir_ = folder_.path();
   CliEnvironment env_;
 };
 
 TEST_F(ScanCliOsTest, UsesTheBaseBesideTheExecutable) {
-  Write("base.vidb", BaseOf({Sig(1), Sig(2)}));
-  const scan::Path file = Write("a.exe", FileOf(20000, {{7000, Sig(2)}}));
+  folder_.Write("base.vidb", BaseOf({Sig(1), Sig(2)}));
+  const scan::Path file = folder_.Write("a.exe", FileOf(20000, {{7000, Sig(2)}}));
 
   const CliRun run = RunCli({file.native()}, env_);
 
@@ -57,7 +39,7 @@ TEST_F(ScanCliOsTest, UsesTheBaseBesideTheExecutable) {
 }
 
 TEST_F(ScanCliOsTest, MissingDefaultBaseGivesTheSystemsMessage) {
-  const scan::Path file = Write("a.exe", FileOf(20000));
+  const scan::Path file = folder_.Write("a.exe", FileOf(20000));
 
   const CliRun run = RunCli({file.native()}, env_);
 
@@ -67,7 +49,7 @@ TEST_F(ScanCliOsTest, MissingDefaultBaseGivesTheSystemsMessage) {
 }
 
 TEST_F(ScanCliOsTest, DirectoriesAndMissingFilesAreUnchecked) {
-  Write("base.vidb", BaseOf({Sig(1)}));
+  folder_.Write("base.vidb", BaseOf({Sig(1)}));
   const scan::Path folder = dir_ / "folder.exe";
   fs::create_directory(folder);
   const scan::Path missing = dir_ / "missing.exe";
@@ -86,8 +68,8 @@ TEST_F(ScanCliOsTest, DirectoriesAndMissingFilesAreUnchecked) {
 }
 
 TEST_F(ScanCliOsTest, CyrillicNamesFromAListFileComeOutAsUtf8) {
-  Write("база.vidb", BaseOf({Sig(1), Sig(2), Sig(3), Sig(4)}));
-  const scan::Path file = Write("вирус 1.exe", FileOf(10020, {{10000, Sig(4)}}));
+  folder_.Write("база.vidb", BaseOf({Sig(1), Sig(2), Sig(3), Sig(4)}));
+  const scan::Path file = folder_.Write("вирус 1.exe", FileOf(10020, {{10000, Sig(4)}}));
   const scan::Path list = dir_ / P("список.txt");
   std::ofstream(list, std::ios::binary) << "\xEF\xBB\xBF" << ToUtf8(file) << "\r\n";
 

@@ -10,15 +10,16 @@
 #include <fstream>
 #include <sstream>
 
+#include "cli_fixtures.h"
 #include "scan_fixtures.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using scan::testing::BaseOf;
-using scan::testing::Bytes;
 using scan::testing::FileOf;
 using scan::testing::Sig;
+using scancli::testing::TempFolder;
 
 std::string Slurp(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);
@@ -30,19 +31,10 @@ std::string Slurp(const fs::path& path) {
 class ScancliProcessTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir_ = fs::temp_directory_path() / "scancli-process-test";
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
     fs::copy_file(SCANCLI_EXECUTABLE, dir_ / "scancli");
-    Write("base.vidb", BaseOf({Sig(1), Sig(2)}));
-    Write("hit.exe", FileOf(3000, {{2000, Sig(1)}}));
-    Write("clean.exe", FileOf(3000));
-  }
-  void TearDown() override { fs::remove_all(dir_); }
-
-  void Write(const std::string& name, const Bytes& bytes) {
-    std::ofstream(dir_ / name, std::ios::binary)
-        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    folder_.Write("base.vidb", BaseOf({Sig(1), Sig(2)}));
+    folder_.Write("hit.exe", FileOf(3000, {{2000, Sig(1)}}));
+    folder_.Write("clean.exe", FileOf(3000));
   }
 
   // Runs `./scancli ARGS` in the test folder with standard output and error
@@ -56,7 +48,8 @@ class ScancliProcessTest : public ::testing::Test {
     return WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
   }
 
-  fs::path dir_;
+  const TempFolder folder_{"scancli-process-test"};
+  const fs::path& dir_ = folder_.path();
   std::string out_, err_;
 };
 
