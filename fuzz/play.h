@@ -1,0 +1,28 @@
+#pragma once
+// Plays a scenario against one implementation of the scan, on a fresh
+// in-memory file system, and writes down everything it reports.
+
+#include <string>
+#include <vector>
+
+#include "scan/scan_files.h"
+#include "scenario.h"
+
+namespace scan::fuzzing {
+
+using ScanFunction = ScanOutcome (*)(const FileList&, std::uint64_t, const Path&, ScanObserver&,
+                                     FileSystem&);
+
+struct Transcript {
+  std::vector<std::string> events;  // one line per notification
+  ScanOutcome outcome;
+  int filesLeftOpen = 0;            // after the scan returned
+
+  bool operator==(const Transcript& o) const;
+};
+
+Transcript Play(const Scenario& scenario, ScanFunction scan);
+
+std::string Describe(const Transcript& t);
+
+}  // namespace scan::fuzzing
