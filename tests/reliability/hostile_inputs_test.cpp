@@ -1,0 +1,170 @@
+// The scan handed hostile entries on the real file system: each gets its
+// result, nothing hangs, and nothing that was looked at is changed.
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "hostile_cases.h"
+#include "open_handles.h"
+#include "scratch.h"
+
+namespace scan::reliability {
+namespace {
+
+using Kind = ScanOutcome::Kind;
+using Lines = std::vector<std::string>;
+
+Lines Concat(Lines a, const Lines& b) {
+  a.insert(a.end(), b.begin(), b.end());
+  return a;
+}
+
+TEST(HostileInputTest, EachEntryGetsItsResultAndTheScanGoesOn) {
+  ScratchDir dir("hostile");
+  const Path base = dir.WriteBase();
+  const Path clean = dir.WriteInfected("after.exe");
+  const std::vector<HostileCase> cases = AllHostileCases(dir);
+  const FileStates before = FileStates::Of(dir.path());
+  const long handles = OpenHandleCount();
+
+  for (const HostileCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    // A clean file after each case shows the scan went on past it.
+    const Scanned s = ScanList({c.path, clean}, base);
+    EXPECT_EQ(s.events, Concat(c.expected, Renumbered(InfectedLines(clean), FindingCount(c.expected))));
+    EXPECT_EQ(s.outcome.kind, Kind::Completed);
+    EXPECT_EQ(s.outcome.detectionCount, FindingCount(c.expected) + 4);
+  }
+
+  EXPECT_EQ(OpenHandleCount(), handles);
+  const FileStates after = FileStates::Of(dir.path());
+  EXPECT_GE(after.size(), 8u);  // at least the base and the infected files every platform has
+  EXPECT_TRUE(after == before) << "before:\n" << before.Describe() << "after:\n" << after.Describe();
+}
+
+// Forwards to the operating system, and cuts one file short on disk right
+// after it has been opened, its size already taken, as another program might.
+class TruncatingFileSystem final : public FileSystem {
+ public:
+  TruncatingFileSystem(Path victim, std::uint64_t keep) : victim_(std::move(victim)), keep_(keep) {}
+
+  Result<std::unique_ptr<RandomAccessFile>> OpenForReading(const Path& path, Sharing sharing) override {
+    auto file = os_.OpenForReading(path, sharing);
+    if (file && path == victim_) fs::resize_file(path, keep_);
+    return file;
+  }
+  std::int64_t Now() override { return os_.Now(); }
+  std::int64_t TimestampResolution() override { return os_.TimestampResolution(); }
+
+ private:
+  FileSystem& os_ = OsFileSystem();
+  Path victim_;
+  std::uint64_t keep_;
+};
+
+TEST(HostileInputTest, FileCutShortAfterItsSizeWasTakenIsComparedOnlyWhereItIsWhole) {
+  struct Case {
+    std::uint64_t keep;
+    int comparedProbes;  // the probes that still lie wholly inside the file
+  };
+  for (const Case& c : {Case{10100, 4}, Case{10019, 3}, Case{7020, 3}, Case{2019, 1}, Case{154, 0}, Case{0, 0}}) {
+    SCOPED_TRACE(c.keep);
+    ScratchDir dir("truncated");
+    const Path base = dir.WriteBase();
+    const Path victim = dir.WriteInfected("victim.exe");
+    TruncatingFileSystem truncating(victim, c.keep);
+
+    const Scanned s = ScanList({victim}, base, 5, truncating);
+
+    // Four announcements whatever happens: the size said 10100 bytes.
+    const Lines all = InfectedLines(victim);
+    Lines expected(all.begin(), all.begin() + 2 * c.comparedProbes);
+    for (int p = c.comparedProbes; p < 4; ++p) expected.push_back("probe " + victim.u8string());
+    expected.push_back("done " + victim.u8string());
+    EXPECT_EQ(s.events, expected);
+    EXPECT_EQ(s.outcome.kind, Kind::Completed);
+    EXPECT_EQ(s.outcome.detectionCount, static_cast<std::uint64_t>(c.comparedProbes));
+  }
+}
+
+// What the base goes through between the first and the second file, and
+// what the second file then yields.
+struct BaseChange {
+  const char* name;
+  void (*change)(const Path& base);
+  Kind outcome;
+  int code;
+  int probes;                  // announced for the second file
+  std::vector<int> records;    // found at its first probe
+  bool finished;
+};
+
+void PrintTo(const BaseChange& c, std::ostream* os) { *os << c.name; }
+
+class BaseChangeTest : public ::testing::TestWithParam<BaseChange> {};
+
+TEST_P(BaseChangeTest, TheSecondFileSeesTheBaseAsItIsThen) {
+  const BaseChange& c = GetParam();
+  ScratchDir dir(c.name);
+  const Path base = dir.WriteBase();
+  const Path a = dir.WriteInfected("a.exe");
+  const Path b = dir.WriteInfected("b.exe");
+  Recorder recorder;
+  recorder.onFinished = [&](const Path& p) {
+    if (p == a) c.change(base);
+  };
+
+  const ScanOutcome outcome = ScanFiles(FixedFileList({a, b}), 5, base, recorder, OsFileSystem());
+
+  Lines expected = InfectedLines(a);
+  std::uint64_t ordinal = 4;
+  for (int p = 0; p < c.probes; ++p) {
+    expected.push_back("probe " + b.u8string());
+    if (p > 0) continue;
+    for (int r : c.records) {
+      expected.push_back("find " + b.u8string() + " " + std::to_string(r) + " " +
+                         std::string(DetectionName(r)) + " #" + std::to_string(++ordinal));
+    }
+  }
+  if (c.finished) expected.push_back("done " + b.u8string());
+  EXPECT_EQ(recorder.events, expected);
+  EXPECT_EQ(outcome.kind, c.outcome);
+  EXPECT_EQ(outcome.error.code, c.code);
+  EXPECT_EQ(outcome.detectionCount, ordinal);
+}
+
+void RewriteWithRecordsThatMatchNothing(const Path& p) {
+  std::ofstream(p, std::ios::binary | std::ios::trunc) << std::string(100, '\x7F');
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    MidScan, BaseChangeTest,
+    ::testing::Values(
+        BaseChange{"removed", [](const Path& p) { fs::remove(p); }, Kind::BaseNotFound, 0, 0, {}, false},
+        // Two whole records and part of a third are left: the first probe is
+        // compared with the two, then the third cannot be read.
+        BaseChange{"shrunk", [](const Path& p) { fs::resize_file(p, 45); }, Kind::IoFailure,
+                   kReadBeyondEndOfFile, 1, {1}, false},
+        BaseChange{"emptied", [](const Path& p) { fs::resize_file(p, 0); }, Kind::IoFailure,
+                   kReadBeyondEndOfFile, 1, {}, false},
+        BaseChange{"rewritten", RewriteWithRecordsThatMatchNothing, Kind::Completed, 0, 4, {}, true}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(HostileInputTest, ReadOnlyBaseInReadOnlyFolderIsUsed) {
+  ScratchDir dir("read-only");
+  const Path base = dir.WriteBase("ro/base.vidb");
+  const Path a = dir.WriteInfected("a.exe");
+  fs::permissions(base, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+  fs::permissions(base.parent_path(), fs::perms::owner_read | fs::perms::owner_exec);
+  const FileStates before = FileStates::Of(dir.path());
+
+  const Scanned s = ScanList({a}, base);
+
+  EXPECT_EQ(s.events, InfectedLines(a));
+  EXPECT_EQ(s.outcome.kind, Kind::Completed);
+  EXPECT_TRUE(FileStates::Of(dir.path()) == before);
+}
+
+}  // namespace
+}  // namespace scan::reliability

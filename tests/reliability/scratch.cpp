@@ -1,0 +1,120 @@
+#include "scratch.h"
+
+#include <fstream>
+#include <sstream>
+
+#include "scan/signature_base.h"
+
+namespace scan::reliability {
+namespace {
+
+// FNV-1a: enough to tell a changed byte from an unchanged one.
+std::uint64_t Digest(const Path& file) {
+  std::ifstream in(file, std::ios::binary);
+  std::vector<char> buffer(1 << 20);
+  in.read(buffer.data(), static_cast<std::streamsize>(buffer.size()));
+  std::uint64_t h = 14695981039346656037ull;
+  for (std::streamsize i = 0; i < in.gcount(); ++i) {
+    h = (h ^ static_cast<std::uint8_t>(buffer[static_cast<std::size_t>(i)])) * 1099511628211ull;
+  }
+  return h;
+}
+
+void Plant(std::ostream& out, std::uint64_t offset, const Signature& sig) {
+  out.seekp(static_cast<std::streamoff>(offset));
+  out.write(reinterpret_cast<const char*>(sig.data()), static_cast<std::streamsize>(sig.size()));
+}
+
+}  // namespace
+
+ScratchDir::ScratchDir(const std::string& name) : dir_(fs::temp_directory_path() / ("scan-reliability-" + name)) {
+  std::error_code ignored;
+  fs::remove_all(dir_, ignored);  // left over by a run that crashed
+  fs::create_directories(dir_);
+}
+
+ScratchDir::~ScratchDir() {
+  std::error_code ignored;
+  // Read-only folders and files of a test must not keep it from being removed.
+  for (auto it = fs::recursive_directory_iterator(dir_, ignored); it != fs::recursive_directory_iterator();
+       it.increment(ignored)) {
+    if (!it->is_symlink(ignored)) fs::permissions(it->path(), fs::perms::owner_all, fs::perm_options::add, ignored);
+  }
+  fs::remove_all(dir_, ignored);
+}
+
+Path ScratchDir::Write(const Path& name, const Bytes& bytes) const {
+  const Path p = dir_ / name;
+  fs::create_directories(p.parent_path());
+  std::ofstream(p, std::ios::binary)
+      .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  return p;
+}
+
+Path ScratchDir::WriteInfected(const Path& name, std::size_t size) const {
+  Bytes bytes(size, 0);
+  for (std::size_t i = 0; i < 4; ++i) {
+    const Signature s = Sig(static_cast<int>(i + 1));
+    std::copy(s.begin(), s.end(), bytes.begin() + static_cast<std::ptrdiff_t>(kProbeOffsets[i]));
+  }
+  return Write(name, bytes);
+}
+
+Path ScratchDir::WriteSparseInfected(const Path& name, std::uint64_t size) const {
+  const Path p = Write(name, {});
+  fs::resize_file(p, size);  // a hole: takes no disk
+  std::fstream out(p, std::ios::binary | std::ios::in | std::ios::out);
+  for (std::size_t i = 0; i < 4; ++i) Plant(out, kProbeOffsets[i], Sig(static_cast<int>(i + 1)));
+  return p;
+}
+
+Path ScratchDir::WriteBase(const Path& name) const {
+  return Write(name, scan::testing::BaseOf({Sig(1), Sig(2), Sig(3), Sig(4), Sig(5)}));
+}
+
+FileStates FileStates::Of(const Path& dir) {
+  FileStates states;
+  std::error_code ec;
+  for (auto it = fs::recursive_directory_iterator(dir, ec); it != fs::recursive_directory_iterator();
+       it.increment(ec)) {
+    if (!it->is_regular_file(ec) || it->is_symlink(ec)) continue;
+    const Path& p = it->path();
+    states.states_[p] = {fs::file_size(p), fs::last_write_time(p), Digest(p)};
+  }
+  return states;
+}
+
+std::string FileStates::Describe() const {
+  std::ostringstream out;
+  for (const auto& [path, s] : states_) {
+    out << path.u8string() << " " << s.size << " " << s.modified.time_since_epoch().count() << " "
+        << s.digest << "\n";
+  }
+  return out.str();
+}
+
+Scanned ScanList(const std::vector<Path>& paths, const Path& base, std::uint64_t records, FileSystem& fs) {
+  Recorder recorder;
+  Scanned scanned;
+  scanned.outcome = ScanFiles(FixedFileList(paths), records, base, recorder, fs);
+  scanned.events = std::move(recorder.events);
+  return scanned;
+}
+
+std::vector<std::string> InfectedLines(const Path& path, std::uint64_t firstOrdinal) {
+  const std::string p = path.u8string();
+  std::vector<std::string> lines;
+  for (std::uint64_t record = 1; record <= 4; ++record) {
+    lines.push_back("probe " + p);
+    lines.push_back("find " + p + " " + std::to_string(record) + " " + std::string(DetectionName(record)) +
+                    " #" + std::to_string(firstOrdinal + record - 1));
+  }
+  lines.push_back("done " + p);
+  return lines;
+}
+
+std::string SkippedLine(const Path& path, int code) {
+  return "skip " + path.u8string() + " " + std::to_string(code);
+}
+
+}  // namespace scan::reliability
