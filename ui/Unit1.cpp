@@ -1,0 +1,168 @@
+#include "ui/Unit1.h"
+
+#include <climits>
+#include <string>
+
+#include "scan/scan_files.h"
+#include "scan/signature_base.h"
+#include "ui/folder_glyph.h"
+#include "ui/list_box_file_list.h"
+#include "ui/report_row.h"
+#include "ui/vcl/application.h"
+#include "ui/vcl/message_box.h"
+
+scan::Path AppDir;
+std::uint64_t BaseRecordCount = 0;
+TForm1* Form1 = nullptr;
+
+namespace {
+
+constexpr int kReportColumns[] = {91, 190, 120};
+constexpr int kReportRows = 5;       // the header row and four report rows
+constexpr int kReportRowHeight = 20;
+constexpr int kGridId = 1;
+
+std::wstring Decimal(std::uint64_t n) { return std::to_wstring(n); }
+
+}  // namespace
+
+// Puts a running scan on the screen: the file being probed in Label2, every
+// finding in a row of the grid. It lets the window handle its events at
+// every probe, which keeps the window alive while the scan runs on its
+// thread.
+class TForm1::ScanView final : public scan::ScanObserver {
+ public:
+  explicit ScanView(TForm1& form) : form_(form) {}
+
+  bool ProbeAnnounced(const scan::Path& path) override {
+    form_.Label2.SetText(path.native());
+    vcl::Application().ProcessMessages();
+    return !form_.closeRequested_ && !vcl::Application().Terminated();
+  }
+
+  void FindingMade(const scan::Finding& finding) override {
+    // Row k holds the k-th finding. Up to four fit the rows the grid starts
+    // with; from the fifth on the grid is given exactly one row per finding
+    // below its header, which also trims rows an earlier scan added.
+    const int row = int(std::min<std::uint64_t>(finding.ordinal, INT_MAX - 1));
+    if (finding.ordinal > kReportRows - 1) form_.SGrid1.SetRowCount(row + 1);
+    ReportRow report = ReportRowOf(finding);
+    form_.SGrid1.SetCell(0, row, std::move(report.fileName));
+    form_.SGrid1.SetCell(1, row, std::move(report.folder));
+    form_.SGrid1.SetCell(2, row, std::move(report.detectionName));
+  }
+
+  void FileFinished(const scan::Path&) override { form_.Label2.SetText(L""); }
+
+ private:
+  TForm1& form_;
+};
+
+TForm1::TForm1(scan::Path executable)
+    : vcl::TForm({L"TForm1", L"version 0 (июнь 2005 год)", 449, 413}),
+      GroupBox1(*this, {8, 8, 433, 113}, L"Файлы для проверки"),
+      Label6(GroupBox1, {4, 16, 178, 13}, L"Сканируются *.com, *.dll, *.exe, *.sys"),
+      ListBox2(GroupBox1, {4, 34, 397, 73}, 13),
+      SpeedButton1(GroupBox1, {404, 32, 23, 22}, L""),
+      SButton2(*this, {8, 123, 65, 65}, L"Начать"),
+      Label4(*this, {80, 128, 70, 13}, L"Проверяется:"),
+      // A path is shown as it is: an '&' in it underlines nothing.
+      Label2(*this, {152, 128, 217, 28}, L"-", {/*autoSize=*/false, /*showAccelChar=*/false}),
+      PageControl1(*this, {8, 192, 433, 199}),
+      TabSheet1(PageControl1, L"Отчет"),
+      SBar1(*this, 19, {350, 400}),
+      executable_(std::move(executable)) {
+  Form1 = this;
+
+  const vcl::Glyph folder = OpenFolderGlyph();
+  SpeedButton1.SetGlyph(folder, DisabledOutlineOf(folder));
+  SpeedButton1.SetHint(L"Вы можете выбрать один или несколько файлов для проверки");
+  SpeedButton1.OnClick = [this] { SpeedButton1Click(); };
+  SButton2.OnClick = [this] { SButton2Click(); };
+  ODialog1.SetFilter(L"*.com;*.dll;*.exe;*.sys");
+
+  RECT page;
+  GetClientRect(TabSheet1.Handle(), &page);
+  vcl::StringGridCreateArgs grid;
+  grid.parent = TabSheet1.Handle();
+  grid.id = kGridId;
+  grid.bounds = page;
+  grid.scale = Scale().Factor();
+  grid.colWidths.assign(std::begin(kReportColumns), std::end(kReportColumns));
+  grid.rowCount = kReportRows;
+  grid.defaultRowHeight = kReportRowHeight;
+  grid.fixedRows = 1;
+  SGrid1.Create(grid);
+  SendMessageW(SGrid1.Handle(), WM_SETFONT, reinterpret_cast<WPARAM>(Font()), FALSE);
+  TabSheet1.SetFill(SGrid1.Handle());
+
+  AnchorToAllEdges(PageControl1);
+  AlignToBottom(SBar1);
+  SetActiveControl(ListBox2);
+
+  FormCreate();
+}
+
+TForm1::~TForm1() {
+  if (Form1 == this) Form1 = nullptr;
+}
+
+void TForm1::FormCreate() {
+  AppDir = scan::AppDirOf(executable_);
+  BaseRecordCount = 0;
+  const auto count = scan::MeasureBase(scan::OsFileSystem(), scan::BasePathOf(AppDir));
+  if (!count) {
+    vcl::ShowMessage(scan::NotFoundMessage(AppDir));
+    return;
+  }
+  BaseRecordCount = *count;
+  SBar1.SetPanelText(0, L"В базе: " + Decimal(BaseRecordCount));
+}
+
+void TForm1::SpeedButton1Click() {
+  if (ODialog1.Execute(Handle())) ListBox2.SetItems(ODialog1.Files());
+}
+
+void TForm1::SButton2Click() {
+  if (ListBox2.Count() == 0) return;
+
+  scan::ScanOutcome outcome;
+  {
+    // Start is enabled again however the scan ends.
+    struct ScanScope {
+      TForm1& form;
+      explicit ScanScope(TForm1& f) : form(f) {
+        form.SButton2.SetEnabled(false);
+        form.scanning_ = true;
+      }
+      ~ScanScope() {
+        form.scanning_ = false;
+        form.SButton2.SetEnabled(true);
+      }
+    } scope(*this);
+    ListBoxFileList files(ListBox2);
+    ScanView view(*this);
+    outcome = scan::ScanFiles(files, BaseRecordCount, scan::BasePathOf(AppDir), view);
+  }
+
+  switch (outcome.kind) {
+    case scan::ScanOutcome::Kind::Completed:
+      SBar1.SetPanelText(1, Decimal(outcome.detectionCount));
+      SBar1.SetPanelText(2, Decimal(ListBox2.Count()));
+      break;
+    case scan::ScanOutcome::Kind::BaseNotFound:
+      vcl::ShowMessage(scan::NotFoundMessage(AppDir));
+      break;
+    case scan::ScanOutcome::Kind::IoFailure:
+      throw outcome.error;  // the application's error box shows it
+    case scan::ScanOutcome::Kind::Cancelled:
+      Close();  // the window was closed during the scan
+      break;
+  }
+}
+
+bool TForm1::CloseQuery() {
+  if (!scanning_) return true;
+  closeRequested_ = true;
+  return false;
+}

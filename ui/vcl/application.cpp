@@ -1,0 +1,82 @@
+#include "ui/vcl/application.h"
+
+#include <commctrl.h>
+
+#include <exception>
+
+#include "scan/file_system.h"
+#include "scan/io_error.h"
+#include "ui/vcl/form.h"
+#include "ui/vcl/message_box.h"
+#include "ui/vcl/text.h"
+
+namespace vcl {
+
+std::wstring TitleFromExecutable(const std::wstring& executablePath) {
+  const auto separator = executablePath.find_last_of(L"\\/:");
+  std::wstring name =
+      separator == std::wstring::npos ? executablePath : executablePath.substr(separator + 1);
+  name = name.substr(0, name.find(L'.'));
+  if (name.size() > 1) CharLowerBuffW(name.data() + 1, DWORD(name.size() - 1));
+  return name;
+}
+
+TApplication& Application() {
+  static TApplication application;
+  return application;
+}
+
+void TApplication::Initialize() {
+  INITCOMMONCONTROLSEX controls{sizeof controls, ICC_STANDARD_CLASSES | ICC_BAR_CLASSES |
+                                                     ICC_TAB_CLASSES | ICC_WIN95_CLASSES};
+  InitCommonControlsEx(&controls);
+  title_ = TitleFromExecutable(scan::ExecutablePath().native());
+}
+
+void TApplication::Run(TForm& mainForm, int showCommand) {
+  mainForm_ = &mainForm;
+  mainForm.Show(showCommand);
+  MSG msg;
+  while (!terminated_ && mainForm.Handle()) {
+    const BOOL got = GetMessageW(&msg, nullptr, 0, 0);
+    if (got == 0 || got == -1) {
+      terminated_ = true;
+      break;
+    }
+    Dispatch(msg);
+  }
+  mainForm_ = nullptr;
+}
+
+void TApplication::ProcessMessages() {
+  MSG msg;
+  while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+    if (msg.message == WM_QUIT) {
+      terminated_ = true;
+      return;
+    }
+    Dispatch(msg);
+  }
+}
+
+void TApplication::Dispatch(MSG& msg) {
+  // Keyboard navigation belongs to the form the message is for.
+  HWND root = msg.hwnd ? GetAncestor(msg.hwnd, GA_ROOT) : nullptr;
+  if (root && dynamic_cast<TForm*>(TControl::FromHandle(root)) && IsDialogMessageW(root, &msg)) {
+    return;
+  }
+  TranslateMessage(&msg);
+  DispatchMessageW(&msg);
+}
+
+void TApplication::HandleException() {
+  try {
+    throw;
+  } catch (const scan::IoError& error) {
+    ShowErrorBox(Widen(scan::IoErrorBoxText(error.code)));
+  } catch (const std::exception& error) {
+    ShowErrorBox(Widen(error.what()));
+  }
+}
+
+}  // namespace vcl

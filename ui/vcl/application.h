@@ -1,0 +1,54 @@
+// The application object: its title, the event loop, processing pending
+// events from inside a handler, and the error box for an error that escapes
+// a handler. There is one, reached through Application().
+#pragma once
+
+#include <windows.h>
+
+#include <string>
+
+namespace vcl {
+
+class TForm;
+
+// The title a program gets from its executable: the file name without its
+// folder, cut at its first dot, the first character kept as it is and the
+// rest in lower case. "C:\Tools\SCAN.EXE" gives "Scan".
+std::wstring TitleFromExecutable(const std::wstring& executablePath);
+
+class TApplication {
+ public:
+  // Loads the common controls and takes the title from the running
+  // executable's name.
+  void Initialize();
+
+  const std::wstring& Title() const { return title_; }
+  void SetTitle(std::wstring title) { title_ = std::move(title); }
+
+  // Shows `mainForm` in `showCommand` and runs the event loop until the main
+  // form is destroyed or the loop is told to quit.
+  void Run(TForm& mainForm, int showCommand);
+  TForm* MainForm() const { return mainForm_; }
+
+  // Handles every event that is waiting and returns when none is left. A
+  // request to quit ends the loop at once and sets Terminated().
+  void ProcessMessages();
+  bool Terminated() const { return terminated_; }
+
+  // Call from inside a catch block: shows the error box for the error being
+  // handled, titled with the application's title.
+  void HandleException();
+
+ private:
+  // Dispatches one message; the keyboard navigation of the form it is for
+  // (Tab, arrows between controls) comes first.
+  void Dispatch(MSG& msg);
+
+  std::wstring title_;
+  TForm* mainForm_ = nullptr;
+  bool terminated_ = false;
+};
+
+TApplication& Application();
+
+}  // namespace vcl

@@ -1,0 +1,185 @@
+#include "ui/vcl/form.h"
+
+#include <algorithm>
+
+#include "ui/vcl/application.h"
+
+namespace vcl {
+
+namespace {
+constexpr DWORD kFormStyle = WS_OVERLAPPEDWINDOW;  // sizing frame, system menu, min/max
+constexpr DWORD kFormExStyle = WS_EX_CONTROLPARENT;
+
+HFONT MakeFont(const FormLayout& layout) {
+  ScreenDc screen;
+  LOGFONTW lf{};
+  lf.lfHeight = -MulDiv(layout.fontPoints, GetDeviceCaps(screen.Get(), LOGPIXELSY), 72);
+  lf.lfWeight = FW_NORMAL;
+  lf.lfCharSet = DEFAULT_CHARSET;
+  lstrcpynW(lf.lfFaceName, layout.fontFace, LF_FACESIZE);
+  return CreateFontIndirectW(&lf);
+}
+}  // namespace
+
+TForm::TForm(const FormLayout& layout) : TControl(Scaler(), nullptr), layout_(layout) {
+  ownedFont_.Reset(MakeFont(layout));
+  SetFont(ownedFont_.Get());
+  SetScale(Scaler(FontHeightOf(ownedFont_.Get())));
+
+  static const HICON icon = LoadIconW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(1));
+  const WindowClass cls = OwnClass(layout.className, CS_HREDRAW | CS_VREDRAW,
+                                   reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1), icon);
+  RECT frame{0, 0, Scale()(layout.clientWidth), Scale()(layout.clientHeight)};
+  AdjustWindowRectEx(&frame, kFormStyle, FALSE, kFormExStyle);
+  OffsetRect(&frame, -frame.left, -frame.top);
+  CreateHandle(cls, layout.caption, {kFormStyle, kFormExStyle}, &frame);
+}
+
+void TForm::Show(int showCommand) {
+  if (!shown_) {
+    shown_ = true;
+    RECT r;
+    GetWindowRect(Handle(), &r);
+    const int width = r.right - r.left, height = r.bottom - r.top;
+    SetWindowPos(Handle(), nullptr, (GetSystemMetrics(SM_CXSCREEN) - width) / 2,
+                 (GetSystemMetrics(SM_CYSCREEN) - height) / 2, 0, 0,
+                 SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    Realign();
+  }
+  ShowWindow(Handle(), showCommand);
+  UpdateWindow(Handle());
+  if (focusToRestore_ && GetForegroundWindow() == Handle()) SetFocus(focusToRestore_);
+}
+
+void TForm::Close() {
+  if (Handle() && CloseQuery()) DestroyWindow(Handle());
+}
+
+void TForm::SetActiveControl(TControl& control) { focusToRestore_ = control.Handle(); }
+
+void TForm::AnchorToAllEdges(TControl& control) { stretched_.push_back(&control); }
+
+void TForm::AlignToBottom(TControl& control) { bottomAligned_.push_back(&control); }
+
+bool TForm::IsStretched(const TControl* c) const {
+  return std::find(stretched_.begin(), stretched_.end(), c) != stretched_.end();
+}
+
+bool TForm::IsBottomAligned(const TControl* c) const {
+  return std::find(bottomAligned_.begin(), bottomAligned_.end(), c) != bottomAligned_.end();
+}
+
+SIZE TForm::ContentExtent() const {
+  // Controls that follow the edges need no room of their own; bars along the
+  // bottom add theirs below everything else.
+  int width = 0, height = 0, bars = 0;
+  for (const TControl* c : Children()) {
+    const Bounds& b = c->DesignBounds();
+    if (IsBottomAligned(c)) {
+      bars += b.height;
+    } else if (!IsStretched(c)) {
+      width = std::max(width, b.Right());
+      height = std::max(height, b.Bottom());
+    }
+  }
+  return SIZE{Scale()(width), Scale()(height + bars)};
+}
+
+void TForm::UpdateScrollBars() {
+  const SIZE extent = ContentExtent();
+  // Showing one bar takes room from the other direction, which may call for
+  // the other bar: settle in a few rounds.
+  for (int round = 0; round < 3; ++round) {
+    RECT client;
+    GetClientRect(Handle(), &client);
+    const int visible[2] = {client.right, client.bottom};
+    const int needed[2] = {int(extent.cx), int(extent.cy)};
+    LONG* position[2] = {&scroll_.x, &scroll_.y};
+    for (int bar : {SB_HORZ, SB_VERT}) {
+      *position[bar] = std::clamp<LONG>(*position[bar], 0, std::max(0, needed[bar] - visible[bar]));
+      SCROLLINFO si{sizeof si, SIF_RANGE | SIF_PAGE | SIF_POS, 0, needed[bar] - 1,
+                    UINT(std::max(0, visible[bar])), int(*position[bar]), 0};
+      SetScrollInfo(Handle(), bar, &si, TRUE);
+    }
+  }
+}
+
+void TForm::Realign() {
+  if (realigning_ || !Handle()) return;
+  realigning_ = true;
+  UpdateScrollBars();
+  RECT client;
+  GetClientRect(Handle(), &client);
+  const Scaler& scale = Scale();
+  for (TControl* c : Children()) {
+    if (IsBottomAligned(c)) {
+      SendMessageW(c->Handle(), WM_SIZE, 0, 0);  // a status bar places itself
+      continue;
+    }
+    const Bounds& b = c->DesignBounds();
+    RECT r = scale(b);
+    if (IsStretched(c)) {
+      r.right = std::max(r.left, client.right - scale(layout_.clientWidth - b.Right()));
+      r.bottom = std::max(r.top, client.bottom - scale(layout_.clientHeight - b.Bottom()));
+    }
+    OffsetRect(&r, -scroll_.x, -scroll_.y);
+    c->PlaceAt(r);
+  }
+  realigning_ = false;
+}
+
+void TForm::ScrollBy(int bar, WPARAM request) {
+  SCROLLINFO si{sizeof si, SIF_ALL, 0, 0, 0, 0, 0};
+  GetScrollInfo(Handle(), bar, &si);
+  const int line = Scale()(8);
+  int pos = si.nPos;
+  switch (LOWORD(request)) {
+    case SB_LINEUP: pos -= line; break;
+    case SB_LINEDOWN: pos += line; break;
+    case SB_PAGEUP: pos -= int(si.nPage); break;
+    case SB_PAGEDOWN: pos += int(si.nPage); break;
+    case SB_THUMBTRACK:
+    case SB_THUMBPOSITION: pos = si.nTrackPos; break;
+    case SB_TOP: pos = si.nMin; break;
+    case SB_BOTTOM: pos = si.nMax; break;
+    default: return;
+  }
+  (bar == SB_HORZ ? scroll_.x : scroll_.y) = pos;
+  Realign();
+  InvalidateRect(Handle(), nullptr, TRUE);
+}
+
+LRESULT TForm::HandleMessage(UINT msg, WPARAM wp, LPARAM lp) {
+  switch (msg) {
+    case WM_SIZE:
+      Realign();
+      break;
+    case WM_HSCROLL:
+    case WM_VSCROLL:
+      if (lp == 0) {
+        ScrollBy(msg == WM_HSCROLL ? SB_HORZ : SB_VERT, wp);
+        return 0;
+      }
+      break;
+    case WM_CLOSE:
+      Close();
+      return 0;
+    case WM_ACTIVATE:
+      // Give the focus back to the control that had it when the form was
+      // left, as dialogs do.
+      if (LOWORD(wp) == WA_INACTIVE) {
+        HWND focus = GetFocus();
+        if (focus && IsChild(Handle(), focus)) focusToRestore_ = focus;
+      } else if (focusToRestore_ && IsWindow(focusToRestore_) && !HIWORD(wp)) {
+        SetFocus(focusToRestore_);
+        return 0;
+      }
+      break;
+    case WM_DESTROY:
+      if (Application().MainForm() == this) PostQuitMessage(0);
+      break;
+  }
+  return DefaultHandling(msg, wp, lp);
+}
+
+}  // namespace vcl

@@ -1,0 +1,70 @@
+// TForm: a top-level window that holds controls. It makes the font all its
+// controls use and, from that font's height, the scaling of the layout; it
+// keeps controls anchored to its edges and shows scroll bars when its client
+// area becomes smaller than what its fixed controls need.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "ui/vcl/control.h"
+#include "ui/vcl/handles.h"
+
+namespace vcl {
+
+struct FormLayout {
+  const wchar_t* className;
+  std::wstring caption;
+  int clientWidth = 0;   // 96-DPI pixels
+  int clientHeight = 0;
+  const wchar_t* fontFace = L"MS Sans Serif";
+  int fontPoints = 8;
+};
+
+class TForm : public TControl {
+ public:
+  explicit TForm(const FormLayout& layout);
+
+  // Shows the window in `showCommand`; the first time, centred on the screen.
+  void Show(int showCommand);
+  // Destroys the window unless CloseQuery() objects. Destroying the
+  // application's main form ends the event loop.
+  void Close();
+
+  // The control that has the keyboard focus when the form is first shown
+  // and whenever it is activated without another control chosen before.
+  void SetActiveControl(TControl& control);
+
+  // Keeps the control's distances to all four edges of the client area, so
+  // it grows and shrinks with the form.
+  void AnchorToAllEdges(TControl& control);
+  // Lays the control (a status bar, which sizes itself) along the bottom edge.
+  void AlignToBottom(TControl& control);
+
+  // The size in device pixels that the fixed controls need; a smaller client
+  // area shows scroll bars.
+  SIZE ContentExtent() const;
+
+ protected:
+  // Asked before the window closes; false keeps it open.
+  virtual bool CloseQuery() { return true; }
+  LRESULT HandleMessage(UINT msg, WPARAM wp, LPARAM lp) override;
+
+ private:
+  bool IsStretched(const TControl* c) const;
+  bool IsBottomAligned(const TControl* c) const;
+  void Realign();
+  void UpdateScrollBars();
+  void ScrollBy(int bar, WPARAM request);
+
+  OwnedFont ownedFont_;
+  FormLayout layout_;
+  std::vector<TControl*> stretched_;
+  std::vector<TControl*> bottomAligned_;
+  POINT scroll_{};
+  HWND focusToRestore_ = nullptr;
+  bool shown_ = false;
+  bool realigning_ = false;
+};
+
+}  // namespace vcl

@@ -1,0 +1,72 @@
+#include "ui/vcl/label.h"
+
+#include "ui/vcl/grid_handles.h"
+#include "ui/vcl/handles.h"
+
+namespace vcl {
+
+TLabel::TLabel(TControl& parent, const Bounds& bounds, const std::wstring& text,
+               LabelOptions options)
+    : TControl(parent, bounds), options_(options) {
+  static const WindowClass cls =
+      OwnClass(L"ScanLabel", CS_HREDRAW | CS_VREDRAW, reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1));
+  CreateHandle(cls, text, {WS_CHILD | WS_VISIBLE, 0});
+  FitToText();
+}
+
+void TLabel::SetText(const std::wstring& text) {
+  TControl::SetText(text);
+  FitToText();
+  InvalidateRect(Handle(), nullptr, TRUE);
+  UpdateWindow(Handle());
+}
+
+UINT TLabel::DrawFlags() const {
+  UINT flags = DT_LEFT | DT_TOP | (options_.autoSize ? DT_SINGLELINE : DT_WORDBREAK);
+  if (!options_.showAccelChar) flags |= DT_NOPREFIX;
+  return flags;
+}
+
+void TLabel::FitToText() {
+  if (!options_.autoSize) return;
+  ScreenDc screen;
+  SelectionGuard select(screen.Get(), Font());
+  const std::wstring text = Text();
+  RECT r{0, 0, 0, 0};
+  DrawTextW(screen.Get(), text.c_str(), int(text.size()), &r, DrawFlags() | DT_CALCRECT);
+  SetWindowPos(Handle(), nullptr, 0, 0, r.right, r.bottom,
+               SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+void TLabel::Paint() {
+  PaintSession paint(Handle());
+  HDC dc = paint.Dc();
+  RECT client;
+  GetClientRect(Handle(), &client);
+  SelectionGuard select(dc, Font());
+  TEXTMETRICW metrics{};
+  GetTextMetricsW(dc, &metrics);
+  // Only whole lines are drawn: a line that would be cut at the bottom edge
+  // is left out altogether.
+  if (metrics.tmHeight > 0) {
+    client.bottom = client.top + (client.bottom - client.top) / metrics.tmHeight * metrics.tmHeight;
+  }
+  SetBkMode(dc, TRANSPARENT);
+  SetTextColor(dc, GetSysColor(IsWindowEnabled(Handle()) ? COLOR_BTNTEXT : COLOR_GRAYTEXT));
+  IntersectClipRect(dc, client.left, client.top, client.right, client.bottom);
+  const std::wstring text = Text();
+  DrawTextW(dc, text.c_str(), int(text.size()), &client, DrawFlags());
+}
+
+LRESULT TLabel::HandleMessage(UINT msg, WPARAM wp, LPARAM lp) {
+  switch (msg) {
+    case WM_PAINT:
+      Paint();
+      return 0;
+    case WM_NCHITTEST:
+      return HTTRANSPARENT;  // clicks go to what lies beneath, as with static text
+  }
+  return DefaultHandling(msg, wp, lp);
+}
+
+}  // namespace vcl
