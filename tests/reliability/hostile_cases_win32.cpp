@@ -43,10 +43,10 @@ std::vector<HostileCase> PlatformHostileCases(const ScratchDir& dir) {
   const Path shared = dir.WriteInfected("shared.exe");
   cases.push_back({"held with read sharing", shared, InfectedLines(shared), HeldOpen(shared, FILE_SHARE_READ)});
 
-  // Written through the \\?\ form, listed in the plain one.
+  // Moved into place through the \\?\ form, listed in the plain one.
   const Path deep = DeepFolder(dir);
   const std::wstring longName = deep.wstring() + L"\\" + std::wstring(20, L'f') + L".exe";
-  dir.WriteInfected(Path(L"\\\\?\\" + longName));
+  ::MoveFileW(dir.WriteInfected("long.exe").c_str(), (L"\\\\?\\" + longName).c_str());
   cases.push_back({"path longer than 260 characters", Path(longName), InfectedLines(Path(longName)), nullptr});
   return cases;
 }

@@ -28,13 +28,15 @@ TEST(HostileInputTest, EachEntryGetsItsResultAndTheScanGoesOn) {
   const FileStates before = FileStates::Of(dir.path());
   const long handles = OpenHandleCount();
 
+  // No SCOPED_TRACE here: on Windows its first use opens a handle of the
+  // test framework's own, which would count against the scan.
   for (const HostileCase& c : cases) {
-    SCOPED_TRACE(c.name);
     // A clean file after each case shows the scan went on past it.
     const Scanned s = ScanList({c.path, clean}, base);
-    EXPECT_EQ(s.events, Concat(c.expected, Renumbered(InfectedLines(clean), FindingCount(c.expected))));
-    EXPECT_EQ(s.outcome.kind, Kind::Completed);
-    EXPECT_EQ(s.outcome.detectionCount, FindingCount(c.expected) + 4);
+    EXPECT_EQ(s.events, Concat(c.expected, Renumbered(InfectedLines(clean), FindingCount(c.expected))))
+        << c.name;
+    EXPECT_EQ(s.outcome.kind, Kind::Completed) << c.name;
+    EXPECT_EQ(s.outcome.detectionCount, FindingCount(c.expected) + 4) << c.name;
   }
 
   EXPECT_EQ(OpenHandleCount(), handles);

@@ -73,13 +73,23 @@ Path ScratchDir::WriteBase(const Path& name) const {
 }
 
 FileStates FileStates::Of(const Path& dir) {
+  // Walked by hand, so that a folder that cannot be listed (past MAX_PATH on
+  // some libraries) costs only itself, not the rest of the walk.
   FileStates states;
-  std::error_code ec;
-  for (auto it = fs::recursive_directory_iterator(dir, ec); it != fs::recursive_directory_iterator();
-       it.increment(ec)) {
-    if (!it->is_regular_file(ec) || it->is_symlink(ec)) continue;
-    const Path& p = it->path();
-    states.states_[p] = {fs::file_size(p), fs::last_write_time(p), Digest(p)};
+  std::vector<Path> folders{dir};
+  while (!folders.empty()) {
+    const Path folder = folders.back();
+    folders.pop_back();
+    std::error_code ec;
+    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+      const Path& p = it->path();
+      if (it->is_symlink(ec)) continue;
+      if (it->is_directory(ec)) {
+        folders.push_back(p);
+      } else if (it->is_regular_file(ec)) {
+        states.states_[p] = {fs::file_size(p, ec), fs::last_write_time(p, ec), Digest(p)};
+      }
+    }
   }
   return states;
 }
