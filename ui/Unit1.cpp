@@ -21,6 +21,7 @@ constexpr int kReportColumns[] = {91, 190, 120};
 constexpr int kReportRows = 5;       // the header row and four report rows
 constexpr int kReportRowHeight = 20;
 constexpr int kGridId = 1;
+constexpr int kTabHeight = 20;  // leaves the report page 425 x 171
 
 std::wstring Decimal(std::uint64_t n) { return std::to_wstring(n); }
 
@@ -81,6 +82,7 @@ TForm1::TForm1(scan::Path executable)
   SButton2.OnClick = [this] { SButton2Click(); };
   ODialog1.SetFilter(L"*.com;*.dll;*.exe;*.sys");
 
+  PageControl1.SetTabHeight(kTabHeight);
   RECT page;
   GetClientRect(TabSheet1.Handle(), &page);
   vcl::StringGridCreateArgs grid;

@@ -17,7 +17,9 @@ std::wstring TitleFromExecutable(const std::wstring& executablePath) {
   std::wstring name =
       separator == std::wstring::npos ? executablePath : executablePath.substr(separator + 1);
   name = name.substr(0, name.find(L'.'));
-  if (name.size() > 1) CharLowerBuffW(name.data() + 1, DWORD(name.size() - 1));
+  if (name.empty()) return name;
+  CharUpperBuffW(name.data(), 1);
+  CharLowerBuffW(name.data() + 1, DWORD(name.size() - 1));
   return name;
 }
 
@@ -62,8 +64,18 @@ void TApplication::ProcessMessages() {
 void TApplication::Dispatch(MSG& msg) {
   // Keyboard navigation belongs to the form the message is for.
   HWND root = msg.hwnd ? GetAncestor(msg.hwnd, GA_ROOT) : nullptr;
-  if (root && dynamic_cast<TForm*>(TControl::FromHandle(root)) && IsDialogMessageW(root, &msg)) {
-    return;
+  if (auto* form = root ? dynamic_cast<TForm*>(TControl::FromHandle(root)) : nullptr) {
+    // Tab walks the form's own order, which reaches into pages; the dialog
+    // manager would pass over a page control that holds pages.
+    if (msg.message == WM_KEYDOWN && msg.wParam == VK_TAB && GetKeyState(VK_CONTROL) >= 0) {
+      const LRESULT wants =
+          SendMessageW(msg.hwnd, WM_GETDLGCODE, msg.wParam, reinterpret_cast<LPARAM>(&msg));
+      if (!(wants & (DLGC_WANTTAB | DLGC_WANTALLKEYS))) {
+        form->SelectNext(GetKeyState(VK_SHIFT) >= 0);
+        return;
+      }
+    }
+    if (IsDialogMessageW(root, &msg)) return;
   }
   TranslateMessage(&msg);
   DispatchMessageW(&msg);

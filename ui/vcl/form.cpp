@@ -10,6 +10,17 @@ namespace {
 constexpr DWORD kFormStyle = WS_OVERLAPPEDWINDOW;  // sizing frame, system menu, min/max
 constexpr DWORD kFormExStyle = WS_EX_CONTROLPARENT;
 
+// Every visible, enabled window below `parent` with WS_TABSTOP, in creation
+// order, each followed by those inside it.
+void CollectTabStops(HWND parent, std::vector<HWND>& stops) {
+  for (HWND child = GetWindow(parent, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
+    const LONG style = GetWindowLongW(child, GWL_STYLE);
+    if (!(style & WS_VISIBLE) || (style & WS_DISABLED)) continue;
+    if (style & WS_TABSTOP) stops.push_back(child);
+    CollectTabStops(child, stops);
+  }
+}
+
 HFONT MakeFont(const FormLayout& layout) {
   ScreenDc screen;
   LOGFONTW lf{};
@@ -53,6 +64,24 @@ void TForm::Show(int showCommand) {
 
 void TForm::Close() {
   if (Handle() && CloseQuery()) DestroyWindow(Handle());
+}
+
+void TForm::SelectNext(bool forward) {
+  std::vector<HWND> stops;
+  CollectTabStops(Handle(), stops);
+  if (stops.empty()) return;
+  const HWND focus = GetFocus();
+  const auto current = std::find_if(stops.begin(), stops.end(), [focus](HWND stop) {
+    return stop == focus || IsChild(stop, focus);
+  });
+  const std::ptrdiff_t count = std::ptrdiff_t(stops.size());
+  std::ptrdiff_t next = 0;
+  if (current != stops.end()) {
+    next = ((current - stops.begin()) + (forward ? 1 : -1) + count) % count;
+  } else if (!forward) {
+    next = count - 1;
+  }
+  SetFocus(stops[std::size_t(next)]);
 }
 
 void TForm::SetActiveControl(TControl& control) { focusToRestore_ = control.Handle(); }
@@ -111,11 +140,14 @@ void TForm::Realign() {
   RECT client;
   GetClientRect(Handle(), &client);
   const Scaler& scale = Scale();
+  int bottom = client.bottom;
+  for (TControl* c : bottomAligned_) {
+    const int height = scale(c->DesignBounds().height);
+    c->PlaceAt(RECT{0, bottom - height, client.right, bottom});
+    bottom -= height;
+  }
   for (TControl* c : Children()) {
-    if (IsBottomAligned(c)) {
-      SendMessageW(c->Handle(), WM_SIZE, 0, 0);  // a status bar places itself
-      continue;
-    }
+    if (IsBottomAligned(c)) continue;
     const Bounds& b = c->DesignBounds();
     RECT r = scale(b);
     if (IsStretched(c)) {

@@ -38,8 +38,15 @@ class TForm : public TControl {
   // Keeps the control's distances to all four edges of the client area, so
   // it grows and shrinks with the form.
   void AnchorToAllEdges(TControl& control);
-  // Lays the control (a status bar, which sizes itself) along the bottom edge.
+  // Lays the control along the bottom edge, as wide as the form, at the
+  // height its layout gives it.
   void AlignToBottom(TControl& control);
+
+  // Moves the focus to the next (or previous) control that takes it with
+  // Tab, in the order the controls were made, the controls on pages and in
+  // group boxes included, and round again from the start. A page control is
+  // a stop of its own before the controls on its pages.
+  void SelectNext(bool forward);
 
   // The size in device pixels that the fixed controls need; a smaller client
   // area shows scroll bars.

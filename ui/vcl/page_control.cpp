@@ -6,9 +6,7 @@ namespace vcl {
 
 TPageControl::TPageControl(TControl& parent, const Bounds& bounds) : TControl(parent, bounds) {
   static const WindowClass cls = SuperclassOf(WC_TABCONTROLW, L"ScanPageControl");
-  CreateHandle(cls, L"",
-               {WS_CHILD | WS_VISIBLE | WS_TABSTOP | WS_CLIPCHILDREN | WS_CLIPSIBLINGS,
-                WS_EX_CONTROLPARENT});
+  CreateHandle(cls, L"", {WS_CHILD | WS_VISIBLE | WS_TABSTOP | WS_CLIPCHILDREN | WS_CLIPSIBLINGS, 0});
 }
 
 RECT TPageControl::DisplayRect() const {
@@ -16,6 +14,11 @@ RECT TPageControl::DisplayRect() const {
   GetClientRect(Handle(), &r);
   SendMessageW(Handle(), TCM_ADJUSTRECT, FALSE, reinterpret_cast<LPARAM>(&r));
   return r;
+}
+
+void TPageControl::SetTabHeight(int height) {
+  SendMessageW(Handle(), TCM_SETITEMSIZE, 0, MAKELPARAM(0, Scale()(height)));
+  PlacePages();
 }
 
 void TPageControl::AddPage(TTabSheet& page, const std::wstring& caption) {

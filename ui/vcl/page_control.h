@@ -19,6 +19,8 @@ class TPageControl : public TControl {
   // The area inside the tabs and the frame, in the control's client
   // coordinates.
   RECT DisplayRect() const;
+  // The height of the tabs, in 96-DPI pixels; the pages get the rest.
+  void SetTabHeight(int height);
 
  protected:
   LRESULT HandleMessage(UINT msg, WPARAM wp, LPARAM lp) override;

@@ -7,16 +7,14 @@ namespace vcl {
 TStatusBar::TStatusBar(TControl& parent, int height, const std::vector<int>& panelEdges)
     : TControl(parent, Bounds{0, 0, 0, height}) {
   static const WindowClass cls = SuperclassOf(STATUSCLASSNAMEW, L"ScanStatusBar");
-  CreateHandle(cls, L"", {WS_CHILD | WS_VISIBLE | SBARS_SIZEGRIP | CCS_BOTTOM, 0});
+  // The bar would take its height from its font and borders, which differ
+  // between systems; the form places it instead, at the layout's height.
+  CreateHandle(cls, L"",
+               {WS_CHILD | WS_VISIBLE | SBARS_SIZEGRIP | CCS_NORESIZE | CCS_NOPARENTALIGN, 0});
   std::vector<int> edges;
   for (int edge : panelEdges) edges.push_back(Scale()(edge));
   edges.push_back(-1);
   SendMessageW(Handle(), SB_SETPARTS, edges.size(), reinterpret_cast<LPARAM>(edges.data()));
-  // The bar's height follows its font; ask for the layout's height at least.
-  int borders[3] = {};  // horizontal, vertical, between panels
-  SendMessageW(Handle(), SB_GETBORDERS, 0, reinterpret_cast<LPARAM>(borders));
-  SendMessageW(Handle(), SB_SETMINHEIGHT, WPARAM(Scale()(height) - 2 * borders[1]), 0);
-  SendMessageW(Handle(), WM_SIZE, 0, 0);
 }
 
 std::wstring TStatusBar::PanelText(int panel) const {

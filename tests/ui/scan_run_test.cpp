@@ -1,0 +1,251 @@
+// What Start does: the scan over the listed files, the report rows, the
+// totals in the status bar, and the messages when the base goes missing or
+// breaks during a scan.
+#include "scan/signature_base.h"
+#include "ui/vcl/application.h"
+#include "window_fixture.h"
+
+namespace testing_ui {
+namespace {
+
+constexpr std::size_t kFullSize = 10020;  // all four probes fit
+
+class ScanRunTest : public WindowTest {
+ protected:
+  // A base of records 1 to 6, and the program started beside it.
+  void SetUp() override {
+    WindowTest::SetUp();
+    WriteBase(BaseOf({1, 2, 3, 4, 5, 6}));
+    StartProgram();
+  }
+
+  void Start() { Click(form->SButton2); }
+
+  struct Row {
+    std::wstring name, folder, detection;
+    bool operator==(const Row& o) const {
+      return name == o.name && folder == o.folder && detection == o.detection;
+    }
+  };
+  Row RowAt(int row) const {
+    return {form->SGrid1.Cell(0, row), form->SGrid1.Cell(1, row), form->SGrid1.Cell(2, row)};
+  }
+  Row Expected(const std::wstring& name, int record) const {
+    return {name, folder.Path(), std::wstring(scan::DetectionName(std::uint64_t(record)).begin(),
+                                              scan::DetectionName(std::uint64_t(record)).end())};
+  }
+  std::wstring Panel(int i) const { return form->SBar1.PanelText(i); }
+};
+
+// Findings, file by file, then probe by probe.
+const std::vector<std::pair<std::size_t, int>> kFourProbes = {
+    {135, 1}, {2000, 2}, {7000, 3}, {10000, 4}};
+
+TEST_F(ScanRunTest, EmptyListDoesNothing) {
+  form->SBar1.SetPanelText(1, L"7");
+  Start();
+  EXPECT_TRUE(form->SButton2.Enabled());
+  EXPECT_EQ(Panel(1), L"7");
+  EXPECT_EQ(Panel(2), L"");
+  EXPECT_EQ(form->Label2.Text(), L"-");
+}
+
+TEST_F(ScanRunTest, SixFindingsFillSixRowsInOrderOfDiscovery) {
+  folder.Write(L"first.exe", FileWith(kFullSize, kFourProbes));
+  folder.Write(L"second.dll", FileWith(kFullSize, {{2000, 6}, {10000, 5}}));
+  List({L"first.exe", L"second.dll"});
+  Start();
+
+  EXPECT_EQ(form->SGrid1.RowCount(), 7);
+  const Row expected[] = {Expected(L"first.exe", 1),  Expected(L"first.exe", 2),
+                          Expected(L"first.exe", 3),  Expected(L"first.exe", 4),
+                          Expected(L"second.dll", 6), Expected(L"second.dll", 5)};
+  for (int k = 1; k <= 6; ++k) EXPECT_TRUE(RowAt(k) == expected[k - 1]) << "row " << k;
+  EXPECT_EQ(RowAt(5).detection, L"");  // record 6 has no name
+  EXPECT_EQ(Panel(1), L"6");
+  EXPECT_EQ(Panel(2), L"2");
+  EXPECT_TRUE(form->SButton2.Enabled());
+  EXPECT_EQ(form->Label2.Text(), L"");
+}
+
+TEST_F(ScanRunTest, ALaterScanWithFiveOrMoreFindingsTrimsTheGridToItsOwnRows) {
+  folder.Write(L"ten1.exe", FileWith(kFullSize, kFourProbes));
+  folder.Write(L"ten2.exe", FileWith(kFullSize, kFourProbes));
+  folder.Write(L"ten3.exe", FileWith(kFullSize, {{135, 5}, {2000, 6}}));
+  List({L"ten1.exe", L"ten2.exe", L"ten3.exe"});
+  Start();
+  ASSERT_EQ(form->SGrid1.RowCount(), 11);
+
+  folder.Write(L"six1.exe", FileWith(kFullSize, kFourProbes));
+  folder.Write(L"six2.exe", FileWith(kFullSize, {{135, 5}, {7000, 6}}));
+  List({L"six1.exe", L"six2.exe"});
+  Start();
+  EXPECT_EQ(form->SGrid1.RowCount(), 7);
+  for (int k = 1; k <= 4; ++k) EXPECT_EQ(RowAt(k).name, L"six1.exe") << k;
+  for (int k = 5; k <= 6; ++k) EXPECT_EQ(RowAt(k).name, L"six2.exe") << k;
+  EXPECT_EQ(Panel(1), L"6");
+}
+
+TEST_F(ScanRunTest, AScanWithFewFindingsLeavesTheRowsBelowThemAndTheRowCount) {
+  folder.Write(L"three.exe", FileWith(kFullSize, {{135, 1}, {2000, 2}, {7000, 3}}));
+  folder.Write(L"one.exe", FileWith(kFullSize, {{10000, 4}}));
+  List({L"three.exe"});
+  Start();
+  List({L"one.exe"});
+  Start();
+  EXPECT_EQ(form->SGrid1.RowCount(), 5);
+  EXPECT_TRUE(RowAt(1) == Expected(L"one.exe", 4));
+  EXPECT_TRUE(RowAt(2) == Expected(L"three.exe", 2));
+  EXPECT_TRUE(RowAt(3) == Expected(L"three.exe", 3));
+  EXPECT_EQ(Panel(1), L"1");
+}
+
+TEST_F(ScanRunTest, NoFindingsLeaveTheGridAsItWasAndSetTheTotals) {
+  folder.Write(L"hit.exe", FileWith(kFullSize, {{135, 2}}));
+  folder.Write(L"clean1.exe", FileWith(kFullSize, {}));
+  folder.Write(L"clean2.exe", FileWith(500, {}));
+  List({L"hit.exe"});
+  Start();
+  List({L"clean1.exe", L"clean2.exe"});
+  Start();
+  EXPECT_EQ(form->SGrid1.RowCount(), 5);
+  EXPECT_TRUE(RowAt(1) == Expected(L"hit.exe", 2));
+  EXPECT_EQ(Panel(1), L"0");
+  EXPECT_EQ(Panel(2), L"2");
+}
+
+TEST_F(ScanRunTest, FilesThatCannotBeOpenedStillCountInTheTotal) {
+  folder.Write(L"a.exe", FileWith(kFullSize, {{2000, 3}}));
+  folder.Write(L"c.exe", FileWith(kFullSize, {}));
+  List({L"a.exe", L"missing.exe", L"c.exe"});
+  Start();
+  EXPECT_EQ(Panel(1), L"1");
+  EXPECT_EQ(Panel(2), L"3");
+  EXPECT_TRUE(dialogs.Seen().empty());
+}
+
+TEST_F(ScanRunTest, OneProbeEqualToTwoRecordsGivesTwoConsecutiveRows) {
+  WriteBase(BaseOf({1, 2, 3, 2}));  // records 2 and 4 hold the same bytes
+  form.reset();
+  StartProgram();
+  folder.Write(L"twin.exe", FileWith(kFullSize, {{7000, 2}}));
+  List({L"twin.exe"});
+  Start();
+  EXPECT_TRUE(RowAt(1) == Expected(L"twin.exe", 2));
+  EXPECT_TRUE(RowAt(2) == Expected(L"twin.exe", 4));
+  EXPECT_EQ(Panel(1), L"2");
+}
+
+TEST_F(ScanRunTest, BaseRemovedAfterStartUpIsReportedAndTheTotalsStay) {
+  folder.Write(L"a.exe", FileWith(kFullSize, {{135, 1}}));
+  List({L"a.exe"});
+  Start();
+  ASSERT_EQ(Panel(1), L"1");
+  form->Label2.SetText(L"-");
+
+  folder.Remove(L"base.vidb");
+  Start();
+  ASSERT_EQ(dialogs.Seen().size(), 1u);
+  EXPECT_EQ(dialogs.Seen()[0].text, L"Файл " + folder.Path() + L"base.vidb не найден.");
+  EXPECT_FALSE(dialogs.Seen()[0].hasIcon);
+  EXPECT_TRUE(form->SButton2.Enabled());
+  EXPECT_EQ(Panel(1), L"1");
+  EXPECT_EQ(Panel(2), L"1");
+  EXPECT_EQ(form->Label2.Text(), L"-");
+}
+
+TEST_F(ScanRunTest, BaseShrunkBelowItsCountShowsTheErrorBoxAndKeepsThePath) {
+  folder.Write(L"a.exe", FileWith(kFullSize, {{135, 1}}));
+  List({L"a.exe"});
+  Start();
+  ASSERT_EQ(Panel(1), L"1");
+
+  WriteBase(BaseOf({1, 2}));  // 6 records measured at start-up, 2 left
+  Start();
+  ASSERT_EQ(dialogs.Seen().size(), 1u);
+  EXPECT_EQ(dialogs.Seen()[0].text, L"Read beyond end of file.");
+  EXPECT_EQ(dialogs.Seen()[0].title, vcl::Application().Title());
+  EXPECT_TRUE(dialogs.Seen()[0].hasIcon);
+  EXPECT_TRUE(form->SButton2.Enabled());
+  EXPECT_EQ(Panel(1), L"1");
+  EXPECT_EQ(Panel(2), L"1");
+  EXPECT_EQ(form->Label2.Text(), folder.File(L"a.exe"));
+}
+
+// A window of the test that notes what the main window showed when a
+// message posted to it was handled.
+class Witness {
+ public:
+  explicit Witness(TForm1& form) : form_(form) {
+    WNDCLASSW wc{};
+    wc.lpfnWndProc = &Proc;
+    wc.hInstance = GetModuleHandleW(nullptr);
+    wc.lpszClassName = L"ScanTestWitness";
+    RegisterClassW(&wc);
+    window_ = CreateWindowW(wc.lpszClassName, L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr,
+                            wc.hInstance, nullptr);
+    SetWindowLongPtrW(window_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+  }
+  ~Witness() { DestroyWindow(window_); }
+  void Post() { PostMessageW(window_, WM_APP, 0, 0); }
+
+  bool handled = false;
+  std::wstring label;
+  bool startEnabled = true;
+
+ private:
+  static LRESULT CALLBACK Proc(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
+    if (msg == WM_APP) {
+      auto* self = reinterpret_cast<Witness*>(GetWindowLongPtrW(w, GWLP_USERDATA));
+      self->handled = true;
+      self->label = self->form_.Label2.Text();
+      self->startEnabled = self->form_.SButton2.Enabled();
+      return 0;
+    }
+    return DefWindowProcW(w, msg, wp, lp);
+  }
+  TForm1& form_;
+  HWND window_ = nullptr;
+};
+
+TEST_F(ScanRunTest, EventsAreHandledWhileAFileIsProbed) {
+  folder.Write(L"a.exe", FileWith(kFullSize, {}));
+  List({L"a.exe"});
+  Witness witness(*form);
+  witness.Post();
+  Start();
+  ASSERT_TRUE(witness.handled);
+  EXPECT_EQ(witness.label, folder.File(L"a.exe"));
+  EXPECT_FALSE(witness.startEnabled);
+}
+
+TEST_F(ScanRunTest, ClosingTheWindowDuringAScanEndsTheScanAndTheWindow) {
+  folder.Write(L"a.exe", FileWith(kFullSize, kFourProbes));
+  folder.Write(L"b.exe", FileWith(kFullSize, kFourProbes));
+  List({L"a.exe", L"b.exe"});
+  PostMessageW(form->Handle(), WM_CLOSE, 0, 0);
+  Start();
+  EXPECT_FALSE(IsWindow(form->SButton2.Handle()));
+  EXPECT_EQ(form->Handle(), nullptr);
+  // The close was handled at the first probe announcement, before anything
+  // was compared.
+  EXPECT_EQ(form->SGrid1.Cell(0, 1), L"");
+  EXPECT_TRUE(dialogs.Seen().empty());
+}
+
+TEST_F(ScanRunTest, CountsAndRowsGoPast65535) {
+  // Four probes, each equal to all of 16400 records, give 65600 findings.
+  std::vector<int> same(16400, 1);
+  WriteBase(BaseOf(same));
+  // Hidden, so that the grid does not repaint its scroll bars 65600 times.
+  form = std::make_unique<TForm1>(scan::Path(folder.File(L"scan.exe")));
+  folder.Write(L"many.exe", FileWith(kFullSize, {{135, 1}, {2000, 1}, {7000, 1}, {10000, 1}}));
+  List({L"many.exe"});
+  Start();
+  EXPECT_EQ(Panel(1), L"65600");
+  EXPECT_EQ(form->SGrid1.RowCount(), 65601);
+  EXPECT_EQ(RowAt(65600).name, L"many.exe");
+}
+
+}  // namespace
+}  // namespace testing_ui

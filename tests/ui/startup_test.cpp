@@ -1,0 +1,62 @@
+// Start-up: the base beside the program is measured before the window is
+// shown, or reported missing in a message box that comes first.
+
+#include "scan/signature_base.h"
+#include "ui/vcl/application.h"
+#include "window_fixture.h"
+
+namespace testing_ui {
+namespace {
+
+using StartupTest = WindowTest;
+
+TEST_F(StartupTest, MissingBaseIsReportedBeforeTheWindowAppears) {
+  StartProgram();
+
+  ASSERT_EQ(dialogs.Seen().size(), 1u);
+  const SeenDialog& box = dialogs.Seen()[0];
+  EXPECT_EQ(box.text, L"Файл " + folder.Path() + L"base.vidb не найден.");
+  EXPECT_EQ(box.title, vcl::Application().Title());
+  EXPECT_FALSE(box.hasIcon);
+  EXPECT_FALSE(box.mainWindowVisible);
+
+  EXPECT_EQ(AppDir.native(), folder.Path());
+  EXPECT_EQ(BaseRecordCount, 0u);
+  EXPECT_EQ(form->SBar1.PanelText(0), L"");
+  EXPECT_TRUE(form->SButton2.Enabled());
+}
+
+TEST_F(StartupTest, StatusBarShowsTheWholeRecordsOfTheBase) {
+  const struct {
+    std::size_t bytes;
+    const wchar_t* panel;
+  } cases[] = {{0, L"В базе: 0"}, {19, L"В базе: 0"}, {45, L"В базе: 2"}, {100, L"В базе: 5"},
+               {120, L"В базе: 6"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.bytes);
+    WriteBase(std::vector<std::uint8_t>(c.bytes, 0x5A));
+    StartProgram();
+    EXPECT_TRUE(dialogs.Seen().empty());
+    EXPECT_EQ(form->SBar1.PanelText(0), c.panel);
+    EXPECT_EQ(BaseRecordCount, c.bytes / 20);
+    form.reset();
+  }
+}
+
+TEST(ApplicationTitle, IsTheExecutableNameCutAtItsFirstDotInTitleCase) {
+  const struct {
+    const wchar_t* path;
+    const wchar_t* title;
+  } cases[] = {
+      {L"C:\\Tools\\SCAN.EXE", L"Scan"},
+      {L"Z:\\work\\scan.exe", L"Scan"},
+      {L"D:my.tool.exe", L"My"},
+      {L"C:\\ПРОВЕРКА.EXE", L"Проверка"},
+      {L"C:\\bin\\noext", L"Noext"},
+      {L"C:\\bin\\x.exe", L"X"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(vcl::TitleFromExecutable(c.path), c.title) << c.path;
+}
+
+}  // namespace
+}  // namespace testing_ui

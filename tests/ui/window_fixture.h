@@ -1,0 +1,107 @@
+// What the window tests share: a temporary folder that plays the program's
+// folder, a hook that answers the dialogs this thread opens and remembers
+// what they showed, and a fixture that starts the main window there.
+#pragma once
+
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <deque>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "ui/Unit1.h"
+
+namespace testing_ui {
+
+// A fresh folder under %TEMP%, removed with everything in it at the end.
+class TempFolder {
+ public:
+  TempFolder();
+  ~TempFolder();
+  TempFolder(const TempFolder&) = delete;
+  TempFolder& operator=(const TempFolder&) = delete;
+
+  // The folder with its trailing backslash.
+  const std::wstring& Path() const { return path_; }
+  std::wstring File(const std::wstring& name) const { return path_ + name; }
+  void Write(const std::wstring& name, const std::vector<std::uint8_t>& bytes) const;
+  void Remove(const std::wstring& name) const;
+
+ private:
+  std::wstring path_;
+};
+
+// Twenty bytes that differ for every n and from a run of zero bytes.
+std::vector<std::uint8_t> Record(int n);
+// A base holding the given records in order.
+std::vector<std::uint8_t> BaseOf(const std::vector<int>& records);
+// A file of `size` zero bytes with Record(n) written at each (offset, n).
+std::vector<std::uint8_t> FileWith(std::size_t size,
+                                   const std::vector<std::pair<std::size_t, int>>& planted);
+
+// What a dialog showed when it came up.
+struct SeenDialog {
+  bool fileDialog = false;
+  std::wstring title;
+  std::wstring text;           // a message box's message
+  std::wstring fileNameField;  // an open-file dialog's file name box
+  bool hasIcon = false;
+  bool mainWindowVisible = false;  // whether a TForm1 window was on the screen
+};
+
+// Answers the dialogs of the current thread as they are activated: message
+// boxes with OK, open-file dialogs with the choices given, in order, and with
+// Cancel once there is none left.
+class DialogAnswers {
+ public:
+  DialogAnswers();
+  ~DialogAnswers();
+  DialogAnswers(const DialogAnswers&) = delete;
+  DialogAnswers& operator=(const DialogAnswers&) = delete;
+
+  // Types `fileNames` (e.g. "\"a.exe\" \"b.exe\"") into the next open-file
+  // dialog and confirms.
+  void Choose(std::wstring fileNames);
+
+  const std::vector<SeenDialog>& Seen() const { return seen_; }
+
+ private:
+  static LRESULT CALLBACK Hook(int code, WPARAM wp, LPARAM lp);
+  void Answer(HWND dialog);
+
+  HHOOK hook_ = nullptr;
+  std::deque<std::wstring> planned_;
+  std::vector<SeenDialog> seen_;
+  std::set<HWND> answered_;
+};
+
+// Handles every pending event of this thread, the way the event loop does.
+void Pump();
+
+// Starts the program in a temporary folder: the base, if any, is written
+// there first, and the main window is built there and shown.
+class WindowTest : public ::testing::Test {
+ protected:
+  void SetUp() override;
+  void TearDown() override;
+
+  void WriteBase(const std::vector<std::uint8_t>& bytes) { folder.Write(L"base.vidb", bytes); }
+  void StartProgram();
+  // Presses a button the way a click does, and returns when its handler has.
+  static void Click(vcl::TControl& button);
+  // Puts the given files of the folder into the list, as a choice would.
+  void List(const std::vector<std::wstring>& names);
+
+  static RECT RectInParent(HWND window);
+
+  TempFolder folder;
+  DialogAnswers dialogs;
+  std::unique_ptr<TForm1> form;
+};
+
+}  // namespace testing_ui

@@ -1,0 +1,16 @@
+# The main window's tests: start-up, layout, choosing files and the scan run,
+# driven in the test process; and one test that starts scan.exe itself.
+add_executable(window_tests
+  window_fixture.cpp
+  startup_test.cpp
+  layout_test.cpp
+  choose_files_test.cpp
+  scan_run_test.cpp
+  folder_glyph_test.cpp
+  window_tests.rc
+)
+target_include_directories(window_tests PRIVATE ${PROJECT_SOURCE_DIR}/ui/res)
+target_link_libraries(window_tests PRIVATE scan_ui scan_warnings gtest_main)
+# They share one desktop, the current folder and the message boxes' owner.
+gtest_discover_tests(window_tests DISCOVERY_MODE PRE_TEST TEST_PREFIX "window/"
+  PROPERTIES RUN_SERIAL TRUE)
