@@ -14,3 +14,12 @@ target_link_libraries(window_tests PRIVATE scan_ui scan_warnings gtest_main)
 # They share one desktop, the current folder and the message boxes' owner.
 gtest_discover_tests(window_tests DISCOVERY_MODE PRE_TEST TEST_PREFIX "window/"
   PROPERTIES RUN_SERIAL TRUE)
+
+# scan.exe lands beside the test programs; this test copies it into a folder
+# of its own and drives it from outside.
+add_executable(scan_exe_tests scan_exe_test.cpp window_fixture.cpp window_tests.rc)
+target_include_directories(scan_exe_tests PRIVATE ${PROJECT_SOURCE_DIR}/ui/res)
+target_link_libraries(scan_exe_tests PRIVATE scan_ui scan_warnings gtest_main)
+add_dependencies(scan_exe_tests scan)
+gtest_discover_tests(scan_exe_tests DISCOVERY_MODE PRE_TEST TEST_PREFIX "window/"
+  PROPERTIES RUN_SERIAL TRUE)
