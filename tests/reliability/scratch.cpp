@@ -1,6 +1,8 @@
 #include "scratch.h"
 
+#include <cstdio>
 #include <fstream>
+#include <random>
 #include <sstream>
 
 #include "scan/signature_base.h"
@@ -27,9 +29,13 @@ void Plant(std::ostream& out, std::uint64_t offset, const Signature& sig) {
 
 }  // namespace
 
-ScratchDir::ScratchDir(const std::string& name) : dir_(fs::temp_directory_path() / ("scan-reliability-" + name)) {
-  std::error_code ignored;
-  fs::remove_all(dir_, ignored);  // left over by a run that crashed
+ScratchDir::ScratchDir(const std::string& name) {
+  // Tests run in parallel, from more than one build tree at a time: a random
+  // suffix keeps their folders apart.
+  std::random_device random;
+  char suffix[17];
+  std::snprintf(suffix, sizeof suffix, "%08x%08x", random(), random());
+  dir_ = fs::temp_directory_path() / ("scan-reliability-" + name + "-" + suffix);
   fs::create_directories(dir_);
 }
 
