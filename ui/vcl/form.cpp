@@ -150,11 +150,15 @@ void TForm::Realign() {
     if (IsBottomAligned(c)) continue;
     const Bounds& b = c->DesignBounds();
     RECT r = scale(b);
-    if (IsStretched(c)) {
-      r.right = std::max(r.left, client.right - scale(layout_.clientWidth - b.Right()));
-      r.bottom = std::max(r.top, client.bottom - scale(layout_.clientHeight - b.Bottom()));
-    }
     OffsetRect(&r, -scroll_.x, -scroll_.y);
+    if (!IsStretched(c)) {
+      // Only moved: a control may have sized itself (a label to its text).
+      SetWindowPos(c->Handle(), nullptr, r.left, r.top, 0, 0,
+                   SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+      continue;
+    }
+    r.right = std::max(r.left, client.right - scale(layout_.clientWidth - b.Right()) - scroll_.x);
+    r.bottom = std::max(r.top, client.bottom - scale(layout_.clientHeight - b.Bottom()) - scroll_.y);
     c->PlaceAt(r);
   }
   realigning_ = false;

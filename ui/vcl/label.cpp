@@ -10,7 +10,9 @@ TLabel::TLabel(TControl& parent, const Bounds& bounds, const std::wstring& text,
     : TControl(parent, bounds), options_(options) {
   static const WindowClass cls =
       OwnClass(L"ScanLabel", CS_HREDRAW | CS_VREDRAW, reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1));
-  CreateHandle(cls, text, {WS_CHILD | WS_VISIBLE, 0});
+  // Where a label overlaps one made before it (a text grown wider than the
+  // layout on another screen), the earlier one stays whole.
+  CreateHandle(cls, text, {WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS, 0});
   FitToText();
 }
 
