@@ -40,9 +40,11 @@ def parse_args():
     p.add_argument("--files", type=int, default=20000)
     p.add_argument("--seed", type=int, default=20240601)
     p.add_argument("--rounds", type=int, default=15, help="rounds of the fast tools")
-    p.add_argument("--slow-rounds", type=int, default=5, help="rounds that include YARA and ClamAV")
+    p.add_argument("--slow-rounds", type=int, default=3, help="rounds that include YARA and ClamAV")
     p.add_argument("--smoke", action="store_true",
                    help="a tiny corpus and one round; YARA and ClamAV are skipped if not installed")
+    p.add_argument("--fast-only", action="store_true",
+                   help="leave YARA and ClamAV out (to re-measure scancli against the floor)")
     p.add_argument("--plot", help="write a PNG plot of files per second per tool here")
     p.add_argument("--results", help="write all figures as JSON here")
     args = p.parse_args()
@@ -123,10 +125,15 @@ def yara_findings(text, record_of_rule):
 
 
 def clamscan_findings(text):
+    """clamscan --allmatch prints "PATH: r<N>o<OFFSET>.UNOFFICIAL FOUND" per
+    signature, and may print one twice when it scans a file in more than one
+    way; a signature names one record at one offset, so it counts once."""
+    seen = set()
     found = []
     for line in text.splitlines():
-        m = re.match(r"^(.*): r(\d+)o\d+(?:\.UNOFFICIAL)? FOUND$", line)
-        if m:
+        m = re.match(r"^(.*): r(\d+)o(\d+)(?:\.UNOFFICIAL)? FOUND$", line)
+        if m and m.groups() not in seen:
+            seen.add(m.groups())
             found.append((m.group(1), int(m.group(2))))
     return found
 
@@ -189,6 +196,8 @@ def build_tools(args, corpus, skipped):
              scancli_findings, (0, 1), True, exp_big, floor_big),
     ]
     slow = []
+    if args.fast_only:
+        return tools, slow
     if shutil.which("yara"):
         rules = os.path.join(args.work, "base5.yar")
         with open(rules, "w") as f:

@@ -83,11 +83,12 @@ int ExportYara(const BaseLocation& base, scan::FileSystem& fs, std::ostream& out
 
 // The files from the arguments, then those from the list, or nothing if the
 // list cannot be read.
-std::optional<std::vector<scan::Path>> CollectFiles(const Options& options,
-                                                    const CliEnvironment& env) {
-  std::vector<scan::Path> files = options.files;
+std::optional<std::vector<NativeString>> CollectFiles(const Options& options,
+                                                      const CliEnvironment& env) {
+  std::vector<NativeString> files;
+  for (const scan::Path& file : options.files) files.push_back(file.native());
   if (!options.list) return files;
-  std::vector<scan::Path> listed;
+  std::vector<NativeString> listed;
   if (options.list->native() == scan::Path("-").native()) {
     if (!env.standardInput) return std::nullopt;
     listed = ReadPathList(*env.standardInput);
@@ -101,7 +102,7 @@ std::optional<std::vector<scan::Path>> CollectFiles(const Options& options,
   return files;
 }
 
-int Scan(const Options& options, const BaseLocation& base, std::vector<scan::Path> files,
+int Scan(const Options& options, const BaseLocation& base, std::vector<NativeString> files,
          scan::FileSystem& fs, std::ostream& out, std::ostream& err, const CliEnvironment& env) {
   Report report(options.json ? OutputFormat::JsonLines : OutputFormat::Human, out, err);
   ScanSummary summary;
@@ -121,7 +122,7 @@ int Scan(const Options& options, const BaseLocation& base, std::vector<scan::Pat
 
   ProgressLine progress(err, env.errorIsTerminal, files.size(), env.clock);
   CliObserver observer(report, progress);
-  const scan::FixedFileList list(std::move(files));
+  const NativeFileList list(std::move(files));
   const scan::ScanOutcome outcome = scan::ScanFiles(list, *records, base.path, observer, fs);
   progress.Clear();
 
@@ -169,7 +170,7 @@ int RunScanCli(const std::vector<NativeString>& args, std::ostream& out, std::os
   const BaseLocation base = LocateBase(options.base, env.executable);
   if (options.yara) return ExportYara(base, fs, out, err);
 
-  std::optional<std::vector<scan::Path>> files = CollectFiles(options, env);
+  std::optional<std::vector<NativeString>> files = CollectFiles(options, env);
   if (!files) {
     return UsageFailure(err, "не удалось прочитать список файлов " + ToUtf8(*options.list));
   }

@@ -21,8 +21,8 @@ class PathListTest : public ::testing::TestWithParam<ListCase> {};
 
 TEST_P(PathListTest, ReadsOnePathPerLine) {
   std::istringstream in(GetParam().text);
-  std::vector<scan::Path> expected;
-  for (const auto& p : GetParam().paths) expected.push_back(P(p));
+  std::vector<NativeString> expected;
+  for (const auto& p : GetParam().paths) expected.push_back(P(p).native());
   EXPECT_EQ(ReadPathList(in), expected);
 }
 
@@ -39,6 +39,21 @@ INSTANTIATE_TEST_SUITE_P(
         ListCase{"ByteOrderMarkOnlyAtStart", "a\n\xEF\xBB\xBF" "b\n", {"a", "\xEF\xBB\xBF" "b"}},
         ListCase{"Cyrillic", "C:\\Папка\\файл.exe\n", {"C:\\Папка\\файл.exe"}}),
     [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace scancli::testing
+
+namespace scancli::testing {
+namespace {
+
+TEST(NativeFileListTest, GivesEachEntryByPositionAndNothingPastTheEnd) {
+  const NativeFileList list({P("b").native(), P("a").native(), P("b").native()});
+  ASSERT_EQ(list.Count(), 3u);
+  EXPECT_EQ(list.At(0), P("b"));
+  EXPECT_EQ(list.At(1), P("a"));
+  EXPECT_EQ(list.At(2), P("b"));
+  EXPECT_EQ(list.At(3), std::nullopt);
+}
 
 }  // namespace
 }  // namespace scancli::testing
