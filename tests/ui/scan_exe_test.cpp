@@ -33,12 +33,6 @@ std::wstring ClassOf(HWND w) {
   return name;
 }
 
-std::wstring TextOf(HWND w) {
-  wchar_t text[256] = {};
-  GetWindowTextW(w, text, 256);
-  return text;
-}
-
 // A top-level window of process `pid` with the given class, visible.
 HWND FindTopLevel(DWORD pid, const wchar_t* cls) {
   struct Search {
@@ -132,13 +126,13 @@ TEST(ScanExe, ChoosesFilesInItsDialogScansThemAndShowsTheTotals) {
   ASSERT_TRUE(scan.Started());
   HWND form = nullptr;
   ASSERT_TRUE(WaitFor([&] { return (form = FindTopLevel(scan.Id(), L"TForm1")) != nullptr; }));
-  EXPECT_EQ(TextOf(form), L"version 0 (июнь 2005 год)");
+  EXPECT_EQ(WindowText(form), L"version 0 (июнь 2005 год)");
 
   const auto buttons = Descendants(form, L"ScanSpeedButton");
   ASSERT_EQ(buttons.size(), 2u);
-  HWND chooser = TextOf(buttons[0]).empty() ? buttons[0] : buttons[1];
+  HWND chooser = WindowText(buttons[0]).empty() ? buttons[0] : buttons[1];
   HWND start = chooser == buttons[0] ? buttons[1] : buttons[0];
-  EXPECT_EQ(TextOf(start), L"Начать");
+  EXPECT_EQ(WindowText(start), L"Начать");
   const auto lists = Descendants(form, L"ScanListBox");
   const auto bars = Descendants(form, L"ScanStatusBar");
   ASSERT_EQ(lists.size(), 1u);

@@ -13,12 +13,6 @@ thread_local DialogAnswers* activeAnswers = nullptr;
 constexpr int kFileNameBox = 0x47C;  // cmb13 in the open-file dialog
 constexpr int kMessageText = 0xFFFF;
 
-std::wstring TextOf(HWND window) {
-  std::wstring text(static_cast<std::size_t>(GetWindowTextLengthW(window)) + 1, L'\0');
-  text.resize(static_cast<std::size_t>(GetWindowTextW(window, text.data(), int(text.size()))));
-  return text;
-}
-
 bool ShowsIcon(HWND dialog) {
   bool found = false;
   EnumChildWindows(
@@ -40,6 +34,12 @@ bool MainWindowVisible() {
   return main && IsWindowVisible(main);
 }
 }  // namespace
+
+std::wstring WindowText(HWND window) {
+  std::wstring text(static_cast<std::size_t>(GetWindowTextLengthW(window)) + 1, L'\0');
+  text.resize(static_cast<std::size_t>(GetWindowTextW(window, text.data(), int(text.size()))));
+  return text;
+}
 
 TempFolder::TempFolder() {
   static int counter = 0;
@@ -118,9 +118,9 @@ void DialogAnswers::Answer(HWND dialog) {
   SeenDialog seen;
   HWND fileName = GetDlgItem(dialog, kFileNameBox);
   seen.fileDialog = fileName != nullptr;
-  seen.title = TextOf(dialog);
-  if (HWND text = GetDlgItem(dialog, kMessageText)) seen.text = TextOf(text);
-  if (fileName) seen.fileNameField = TextOf(fileName);
+  seen.title = WindowText(dialog);
+  if (HWND text = GetDlgItem(dialog, kMessageText)) seen.text = WindowText(text);
+  if (fileName) seen.fileNameField = WindowText(fileName);
   seen.hasIcon = ShowsIcon(dialog);
   seen.mainWindowVisible = MainWindowVisible();
   seen_.push_back(seen);

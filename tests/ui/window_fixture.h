@@ -80,6 +80,9 @@ class DialogAnswers {
   std::set<HWND> answered_;
 };
 
+// The text of any window, of this process or another.
+std::wstring WindowText(HWND window);
+
 // Handles every pending event of this thread, the way the event loop does.
 void Pump();
 
