@@ -49,8 +49,6 @@ class TForm1 : public vcl::TForm {
   // Checks the listed files and reports what it finds.
   void SButton2Click();
 
-  bool Scanning() const { return scanning_; }
-
  protected:
   // Closing during a scan ends the scan at its next probe; the window goes
   // when the scan has returned.
