@@ -36,6 +36,22 @@ bool RegisterGridClass(HINSTANCE instance, WNDPROC proc) {
 
 bool KeyDown(int key) { return GetKeyState(key) < 0; }
 
+// Sets a scroll bar's range, page and position. A bar redrawn at once costs
+// milliseconds on some systems, which a scan adding thousands of rows would
+// feel; so the frame is only marked for the next paint, and only when
+// something changed.
+void ApplyScrollInfo(HWND hwnd, int bar, const SCROLLINFO& wanted) {
+  SCROLLINFO now{};
+  now.cbSize = sizeof(now);
+  now.fMask = SIF_RANGE | SIF_PAGE | SIF_POS;
+  if (GetScrollInfo(hwnd, bar, &now) && now.nMin == wanted.nMin && now.nMax == wanted.nMax &&
+      now.nPage == wanted.nPage && now.nPos == wanted.nPos) {
+    return;
+  }
+  SetScrollInfo(hwnd, bar, &wanted, FALSE);
+  RedrawWindow(hwnd, nullptr, nullptr, RDW_FRAME | RDW_INVALIDATE);
+}
+
 }  // namespace
 
 TStringGrid::TStringGrid() : model_(1, 2, 1, 64, 24), view_(model_) {}
@@ -130,8 +146,9 @@ void TStringGrid::UpdateScrollBars() {
   bool needVertical = !view_.RowsFit(fullHeight);
   const bool needHorizontal = !view_.ColsFit(fullWidth - (needVertical ? barWidth : 0));
   if (needHorizontal && !needVertical) needVertical = !view_.RowsFit(fullHeight - barHeight);
-  ShowScrollBar(hwnd_, SB_VERT, needVertical);
-  ShowScrollBar(hwnd_, SB_HORZ, needHorizontal);
+  // Showing a bar reframes the window, which is slow: only when it changes.
+  if (needVertical != ((style & WS_VSCROLL) != 0)) ShowScrollBar(hwnd_, SB_VERT, needVertical);
+  if (needHorizontal != ((style & WS_HSCROLL) != 0)) ShowScrollBar(hwnd_, SB_HORZ, needHorizontal);
 
   GetClientRect(hwnd_, &client);
   view_.SetClientSize(client.right, client.bottom);
@@ -145,14 +162,14 @@ void TStringGrid::UpdateScrollBars() {
     si.nMax = model_.RowCount() - 1;
     si.nPage = static_cast<UINT>(view_.PageRows());
     si.nPos = view_.TopRow();
-    SetScrollInfo(hwnd_, SB_VERT, &si, TRUE);
+    ApplyScrollInfo(hwnd_, SB_VERT, si);
   }
   if (needHorizontal) {
     si.nMin = 0;
     si.nMax = model_.ColCount() - 1;
     si.nPage = static_cast<UINT>(model_.ColCount() - view_.MaxLeftCol());
     si.nPos = view_.LeftCol();
-    SetScrollInfo(hwnd_, SB_HORZ, &si, TRUE);
+    ApplyScrollInfo(hwnd_, SB_HORZ, si);
   }
   updatingBars_ = false;
   Repaint();
