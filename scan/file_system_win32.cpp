@@ -98,11 +98,21 @@ class Win32FileSystem final : public FileSystem {
     const DWORD share = sharing == Sharing::ReadWriteDelete
                             ? FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE
                             : FILE_SHARE_READ | FILE_SHARE_WRITE;
-    Handle h(::CreateFileW(Openable(path.native()).c_str(), GENERIC_READ, share, nullptr,
-                           OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
-    if (!h.valid()) return LastError();
-    // A directory does not open without backup semantics; devices, pipes and
-    // consoles do, and are refused here.
+    const std::wstring openable = Openable(path.native());
+    Handle h(::CreateFileW(openable.c_str(), GENERIC_READ, share, nullptr, OPEN_EXISTING,
+                           FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!h.valid()) {
+      const IoError error = LastError();
+      // A directory does not open without backup semantics and reports
+      // "access denied"; say what it really is.
+      const DWORD attributes = ::GetFileAttributesW(openable.c_str());
+      if (error.code == kAccessDenied && attributes != INVALID_FILE_ATTRIBUTES &&
+          (attributes & FILE_ATTRIBUTE_DIRECTORY)) {
+        return IoError{kNotRegularFile};
+      }
+      return error;
+    }
+    // Devices, pipes and consoles do open, and are refused here.
     if (::GetFileType(h.get()) != FILE_TYPE_DISK) return IoError{kNotRegularFile};
     BY_HANDLE_FILE_INFORMATION info{};
     if (!::GetFileInformationByHandle(h.get(), &info)) return LastError();

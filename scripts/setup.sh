@@ -6,7 +6,7 @@ set -euo pipefail
 packages=(
   cmake ninja-build g++ clang libclang-rt-14-dev googletest
   g++-mingw-w64-x86-64-posix mingw-w64-tools binutils-mingw-w64-x86-64
-  wine wine64 xvfb x11-utils xdotool imagemagick locales zip
+  wine wine64 xvfb x11-utils xdotool imagemagick locales zip python3
 )
 
 missing=()

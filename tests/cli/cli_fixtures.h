@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include <gtest/gtest.h>
+
 #include "cli/native_text.h"
 #include "cli/scan_cli.h"
 #include "memory_file_system.h"
@@ -48,11 +50,12 @@ inline CliRun RunCli(const std::vector<NativeString>& args, CliEnvironment env) 
 }
 
 // A fresh folder under the system's temporary folder, removed with all it
-// holds when the test is done.
+// holds when the test is done. Its name carries the running test's, since
+// tests run in parallel processes.
 class TempFolder {
  public:
   explicit TempFolder(const std::string& name)
-      : path_(std::filesystem::temp_directory_path() / P(name)) {
+      : path_(std::filesystem::temp_directory_path() / P(name + "-" + RunningTestName())) {
     std::filesystem::remove_all(path_);
     std::filesystem::create_directories(path_);
   }
@@ -64,6 +67,15 @@ class TempFolder {
   TempFolder& operator=(const TempFolder&) = delete;
 
   const scan::Path& path() const { return path_; }
+
+  static std::string RunningTestName() {
+    const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
+    std::string name = test ? std::string(test->test_suite_name()) + "." + test->name() : "none";
+    for (char& c : name) {
+      if (c == '/') c = '_';
+    }
+    return name;
+  }
 
   // Writes a file of these bytes into the folder and returns its path.
   scan::Path Write(const std::string& name, const scan::testing::Bytes& bytes) const {

@@ -22,8 +22,7 @@ class ScanCliOsTest : public ::testing::Test {
  protected:
   ScanCliOsTest() { env_.executable = dir_ / "scancli"; }
 
-  const TempFolder folder_{std::string("scancli-") +
-                           ::testing::UnitTest::GetInstance()->current_test_info()->name()};
+  const TempFolder folder_{"scancli"};
   const scan::Path& dir_ = folder_.path();
   CliEnvironment env_;
 };

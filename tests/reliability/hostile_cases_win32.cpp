@@ -35,7 +35,7 @@ std::vector<HostileCase> PlatformHostileCases(const ScratchDir& dir) {
   };
 
   fs::create_directory(dir / "folder.exe");
-  skipped("directory", dir / "folder.exe", kAccessDenied);
+  skipped("directory", dir / "folder.exe", kNotRegularFile);
   skipped("device", L"NUL", kNotRegularFile);
 
   const Path locked = dir.WriteInfected("locked.exe");

@@ -28,13 +28,23 @@ class FileSystemContractTest : public ::testing::Test {
   void SetUp() override {
     const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
     dir_ = fs::temp_directory_path() / (std::string("scan-contract-") + info->name());
-    fs::remove_all(dir_);
+    RemoveAll();
     fs::create_directories(dir_);
   }
-  void TearDown() override {
+  void TearDown() override { RemoveAll(); }
+
+  // Removes what a test made, also what it made read-only or too deep for
+  // paths of ordinary length.
+  void RemoveAll() {
     std::error_code ignored;
-    fs::permissions(dir_ / "ro", fs::perms::owner_all, ignored);
+    for (const Path& p : {dir_ / "ro", dir_ / "ro" / "base.vidb"}) {
+      fs::permissions(p, fs::perms::owner_all, ignored);
+    }
+#ifdef _WIN32
+    fs::remove_all(L"\\\\?\\" + dir_.wstring(), ignored);
+#else
     fs::remove_all(dir_, ignored);
+#endif
   }
 
   Path Make(const Path& name, const std::string& bytes) {
@@ -77,7 +87,9 @@ TEST_F(FileSystemContractTest, NeverCreatesAFile) {
 
 TEST_F(FileSystemContractTest, RefusesWhatIsNotARegularFile) {
   fs::create_directory(dir_ / "folder.exe");
-  EXPECT_FALSE(os_.OpenForReading(dir_ / "folder.exe", Sharing::ReadWriteDelete).ok());
+  auto folder = os_.OpenForReading(dir_ / "folder.exe", Sharing::ReadWriteDelete);
+  ASSERT_FALSE(folder.ok());
+  EXPECT_EQ(folder.error().code, kNotRegularFile);
 #ifdef _WIN32
   auto device = os_.OpenForReading(L"NUL", Sharing::ReadWriteDelete);
 #else
@@ -170,19 +182,24 @@ TEST_F(FileSystemContractTest, SharingWithOtherPrograms) {
 }
 
 TEST_F(FileSystemContractTest, OpensPathsLongerThanMaxPath) {
-  std::wstring deep = L"\\\\?\\" + dir_.wstring();
+  const std::wstring top = L"\\\\?\\" + dir_.wstring();
+  std::wstring deep = top;
   while (deep.size() < 300) {
     deep += L"\\" + std::wstring(40, L'd');
     ASSERT_TRUE(::CreateDirectoryW(deep.c_str(), nullptr) || ::GetLastError() == ERROR_ALREADY_EXISTS);
   }
-  const std::wstring plain = deep.substr(4) + L"\\base.vidb";
+  const std::wstring file = deep + L"\\base.vidb";
+  std::ofstream(Path(file), std::ios::binary) << std::string(100, 'r');
+  const std::wstring plain = file.substr(4);
   ASSERT_GT(plain.size(), 259u);
   {
-    std::ofstream(Path(deep + L"\\base.vidb"), std::ios::binary) << std::string(100, 'r');
+    auto f = OpenBase(os_, plain);
+    ASSERT_TRUE(f.ok()) << f.error().code;
+    EXPECT_EQ(RecordCountOf(**f), 5u);
   }
-  auto f = OpenBase(os_, plain);
-  ASSERT_TRUE(f.ok()) << f.error().code;
-  EXPECT_EQ(RecordCountOf(**f), 5u);
+  // Too deep for the ordinary removal of the fixture.
+  ::DeleteFileW(file.c_str());
+  for (; deep.size() > top.size(); deep.erase(deep.rfind(L'\\'))) ::RemoveDirectoryW(deep.c_str());
 }
 #endif
 
