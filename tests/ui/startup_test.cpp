@@ -43,17 +43,17 @@ TEST_F(StartupTest, StatusBarShowsTheWholeRecordsOfTheBase) {
   }
 }
 
-TEST(ApplicationTitle, IsTheExecutableNameCutAtItsFirstDotInTitleCase) {
+TEST(ApplicationTitle, IsTheExecutableNameCutAtItsFirstDotAndLowerCasedAfterItsFirstCharacter) {
   const struct {
     const wchar_t* path;
     const wchar_t* title;
   } cases[] = {
       {L"C:\\Tools\\SCAN.EXE", L"Scan"},
-      {L"Z:\\work\\scan.exe", L"Scan"},
-      {L"D:my.tool.exe", L"My"},
+      {L"Z:\\work\\scan.exe", L"scan"},
+      {L"D:My.Tool.exe", L"My"},
       {L"C:\\ПРОВЕРКА.EXE", L"Проверка"},
-      {L"C:\\bin\\noext", L"Noext"},
-      {L"C:\\bin\\x.exe", L"X"},
+      {L"C:\\bin\\NoExt", L"Noext"},
+      {L"C:\\bin\\x.exe", L"x"},
   };
   for (const auto& c : cases) EXPECT_EQ(vcl::TitleFromExecutable(c.path), c.title) << c.path;
 }

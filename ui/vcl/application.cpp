@@ -17,9 +17,7 @@ std::wstring TitleFromExecutable(const std::wstring& executablePath) {
   std::wstring name =
       separator == std::wstring::npos ? executablePath : executablePath.substr(separator + 1);
   name = name.substr(0, name.find(L'.'));
-  if (name.empty()) return name;
-  CharUpperBuffW(name.data(), 1);
-  CharLowerBuffW(name.data() + 1, DWORD(name.size() - 1));
+  if (name.size() > 1) CharLowerBuffW(name.data() + 1, DWORD(name.size() - 1));
   return name;
 }
 

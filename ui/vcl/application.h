@@ -12,8 +12,8 @@ namespace vcl {
 class TForm;
 
 // The title a program gets from its executable: the file name without its
-// folder, cut at its first dot, the first character in upper case and the
-// rest in lower case. "C:\Tools\SCAN.EXE" and "scan.exe" both give "Scan".
+// folder, cut at its first dot, the first character as it is and the rest in
+// lower case. "C:\Tools\SCAN.EXE" gives "Scan", "scan.exe" gives "scan".
 std::wstring TitleFromExecutable(const std::wstring& executablePath);
 
 class TApplication {
