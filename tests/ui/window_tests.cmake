@@ -6,6 +6,7 @@ add_executable(window_tests
   layout_test.cpp
   choose_files_test.cpp
   scan_run_test.cpp
+  window_load_test.cpp ${PROJECT_SOURCE_DIR}/tests/reliability/open_handles_win32.cpp
   folder_glyph_test.cpp
   window_tests.rc
 )

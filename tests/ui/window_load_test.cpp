@@ -1,0 +1,349 @@
+// The window under load: a long list is scanned to its end while the window
+// keeps repainting and handling its events, a close in the middle of a scan
+// ends the scan and the event loop, and scan after scan leaves no handle,
+// GDI object or window object behind.
+#include <windows.h>
+
+#include <commctrl.h>
+#include <winternl.h>
+
+#include <algorithm>
+#include <functional>
+#include <iostream>
+
+#include "tests/reliability/open_handles.h"
+#include "ui/vcl/application.h"
+#include "window_fixture.h"
+
+namespace testing_ui {
+namespace {
+
+// A list of checked files of every kind. Of every ten files one is missing,
+// six are too small to be probed, one has a finding at its first probe, one
+// is probed but too short for its first probe, and one is probed clean.
+// The files are small and the list goes over them again and again, so that
+// a long list is quick to write.
+struct ListEntry {
+  std::wstring name;
+  std::wstring path;
+  bool probed = false;
+  bool finding = false;
+};
+
+constexpr std::size_t kFirstProbeFits = 155;  // 135 + 20
+constexpr int kBaseRecords = 3;
+
+std::vector<ListEntry> WriteMixedList(const TempFolder& folder, int files, int entries) {
+  std::vector<ListEntry> written;
+  for (int i = 0; i < files; ++i) {
+    ListEntry e{L"f" + std::to_wstring(i) + L".exe", folder.File(L"f" + std::to_wstring(i) + L".exe")};
+    const int kind = i % 10;
+    e.probed = kind >= 7;
+    e.finding = kind == 7;
+    if (kind == 7) {
+      folder.Write(e.name, FileWith(kFirstProbeFits, {{135, 1 + i % kBaseRecords}}));
+    } else if (kind == 8) {
+      folder.Write(e.name, FileWith(kFirstProbeFits - 21, {}));
+    } else if (kind != 0) {
+      folder.Write(e.name, FileWith(e.probed ? kFirstProbeFits : 90, {}));
+    }
+    written.push_back(e);
+  }
+  std::vector<ListEntry> list;
+  for (int k = 0; k < entries; ++k) list.push_back(written[std::size_t(k % files)]);
+  return list;
+}
+
+std::vector<std::wstring> Names(const std::vector<ListEntry>& list) {
+  std::vector<std::wstring> names;
+  for (const auto& e : list) names.push_back(e.name);
+  return names;
+}
+
+std::vector<ListEntry> Probed(const std::vector<ListEntry>& list) {
+  std::vector<ListEntry> probed;
+  std::copy_if(list.begin(), list.end(), std::back_inserter(probed),
+               [](const ListEntry& e) { return e.probed; });
+  return probed;
+}
+
+int Findings(const std::vector<ListEntry>& list) {
+  return int(std::count_if(list.begin(), list.end(), [](const ListEntry& e) { return e.finding; }));
+}
+
+// Watches a scan from the outside: which paths Label2 was given, in order,
+// and, for the paths the test marks, whether the window repainted (Label4,
+// damaged when the path is shown) and handled a posted message while that
+// path was still the one being checked.
+class ScanWatch {
+  static constexpr UINT kNudged = WM_APP;
+
+ public:
+  explicit ScanWatch(TForm1& form) : form_(form) {
+    SetWindowSubclass(label2_, &LabelProc, 0, reinterpret_cast<DWORD_PTR>(this));
+    SetWindowSubclass(label4_, &LabelProc, 0, reinterpret_cast<DWORD_PTR>(this));
+  }
+  ~ScanWatch() {
+    if (IsWindow(label2_)) RemoveWindowSubclass(label2_, &LabelProc, 0);
+    if (IsWindow(label4_)) RemoveWindowSubclass(label4_, &LabelProc, 0);
+  }
+  ScanWatch(const ScanWatch&) = delete;
+  ScanWatch& operator=(const ScanWatch&) = delete;
+
+  // Called when Label2 is given the path of the next file (its first probe);
+  // `files` counts the files shown so far, this one included.
+  std::function<void(int files, const std::wstring& path)> onNextFile;
+
+  // Damages Label4 and posts it a message; both are to be handled
+  // before the scan moves on from the file being shown.
+  void Nudge() {
+    InvalidateRect(label4_, nullptr, TRUE);
+    PostMessageW(label4_, kNudged, 0, 0);
+  }
+
+  std::vector<std::wstring> shown;              // every probe's path, in order
+  std::vector<std::wstring> files;              // each path once, in order
+  std::vector<std::wstring> repaintedDuring;    // Label2's text at Label4's paints
+  std::vector<std::wstring> handledDuring;      // Label2's text at the posted messages
+
+ private:
+  static LRESULT CALLBACK LabelProc(HWND w, UINT msg, WPARAM wp, LPARAM lp, UINT_PTR,
+                                    DWORD_PTR self) {
+    auto& watch = *reinterpret_cast<ScanWatch*>(self);
+    if (w == watch.label2_ && msg == WM_SETTEXT) {
+      const std::wstring text = reinterpret_cast<const wchar_t*>(lp);
+      if (!text.empty() && text != L"-") {
+        watch.shown.push_back(text);
+        if (watch.files.empty() || watch.files.back() != text) {
+          watch.files.push_back(text);
+          if (watch.onNextFile) watch.onNextFile(int(watch.files.size()), text);
+        }
+      }
+    }
+    if (w == watch.label4_ && msg == WM_PAINT) {
+      watch.repaintedDuring.push_back(watch.form_.Label2.Text());
+    }
+    if (w == watch.label4_ && msg == kNudged) {
+      watch.handledDuring.push_back(watch.form_.Label2.Text());
+      return 0;
+    }
+    return DefSubclassProc(w, msg, wp, lp);
+  }
+
+  TForm1& form_;
+  HWND label2_ = form_.Label2.Handle();
+  HWND label4_ = form_.Label4.Handle();
+};
+
+bool Contains(const std::vector<std::wstring>& texts, const std::wstring& text) {
+  return std::find(texts.begin(), texts.end(), text) != texts.end();
+}
+
+class WindowLoadTest : public WindowTest {
+ protected:
+  void SetUp() override {
+    WindowTest::SetUp();
+    WriteBase(BaseOf({1, 2, 3}));
+    StartProgram();
+  }
+  void Start() { Click(form->SButton2); }
+  std::wstring Panel(int i) const { return form->SBar1.PanelText(i); }
+};
+
+TEST_F(WindowLoadTest, FiveThousandFilesScanToTheEndWithTheWindowAliveBetweenProbes) {
+  const std::vector<ListEntry> list = WriteMixedList(folder, 1000, 5000);
+  const std::vector<ListEntry> probed = Probed(list);
+  const int findings = Findings(list);
+  List(Names(list));
+  ScanWatch watch(*form);
+  std::vector<std::wstring> nudged;
+  watch.onNextFile = [&](int files, const std::wstring& path) {
+    if (files % 250 != 0) return;
+    nudged.push_back(path);
+    watch.Nudge();
+  };
+  Start();
+
+  EXPECT_EQ(Panel(1), std::to_wstring(findings));
+  EXPECT_EQ(Panel(2), L"5000");
+  EXPECT_EQ(form->SGrid1.RowCount(), findings + 1);
+  EXPECT_EQ(form->SGrid1.Cell(0, findings), probed[probed.size() - 3].name);
+  EXPECT_TRUE(form->SButton2.Enabled());
+  EXPECT_EQ(form->Label2.Text(), L"");
+  // Every probed entry was shown, four times, and nothing else.
+  ASSERT_EQ(watch.files.size(), probed.size());
+  for (std::size_t i = 0; i < probed.size(); ++i) {
+    ASSERT_EQ(watch.files[i], probed[i].path) << "entry " << i << " of the probed";
+  }
+  EXPECT_EQ(watch.shown.size(), 4 * probed.size());
+
+  // Damage done and a message posted while a file was being checked were
+  // dealt with before the scan went on to the next file, all along the list.
+  ASSERT_EQ(nudged.size(), probed.size() / 250);
+  for (const auto& path : nudged) {
+    EXPECT_TRUE(Contains(watch.repaintedDuring, path)) << "no repaint during " << path;
+    EXPECT_TRUE(Contains(watch.handledDuring, path)) << "no message handled during " << path;
+  }
+}
+
+TEST_F(WindowLoadTest, ClosingTheWindowMidScanEndsTheScanAndTheEventLoopAtOnce) {
+  const std::vector<ListEntry> list = WriteMixedList(folder, 100, 500);
+  const std::vector<ListEntry> probed = Probed(list);
+  constexpr std::size_t kCloseAt = 99;  // of the probed entries, counted from 0
+  ASSERT_TRUE(probed[kCloseAt].finding);  // so that comparing it would show
+  const int findingsBefore =
+      Findings(std::vector<ListEntry>(probed.begin(), probed.begin() + kCloseAt));
+  List(Names(list));
+  const HWND window = form->Handle();
+  ScanWatch watch(*form);
+  watch.onNextFile = [&](int files, const std::wstring&) {
+    if (files == kCloseAt + 1) PostMessageW(window, WM_CLOSE, 0, 0);
+    // Should the close be ignored, the window goes anyway, so that the
+    // event loop below ends and the test fails instead of hanging.
+    if (files == kCloseAt + 20) DestroyWindow(window);
+  };
+
+  // The click and the close reach the window through its own event loop,
+  // as in the running program; the loop ends when the window is gone.
+  PostMessageW(form->SButton2.Handle(), BM_CLICK, 0, 0);
+  vcl::Application().Run(*form, SW_SHOWNORMAL);
+  MSG quit;
+  const bool quitPosted = PeekMessageW(&quit, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE);
+
+  EXPECT_FALSE(IsWindow(window));
+  EXPECT_EQ(form->Handle(), nullptr);
+  EXPECT_TRUE(quitPosted);
+  // The close was handled at the first probe of the entry shown when it
+  // came: that entry was announced once, no later entry at all, and nothing
+  // of it was compared; the scan did not complete.
+  EXPECT_EQ(watch.files.size(), kCloseAt + 1);
+  EXPECT_EQ(watch.shown.size(), 4 * kCloseAt + 1);
+  EXPECT_EQ(form->SGrid1.RowCount(), findingsBefore + 1);
+  EXPECT_EQ(Panel(1), L"");
+  EXPECT_EQ(Panel(2), L"");
+  EXPECT_TRUE(dialogs.Seen().empty());
+}
+
+// What this process holds: kernel handles, GDI objects and window objects.
+// Wine answers 0 to GetGuiResources; there the GDI objects are counted in
+// the process's own GDI handle table, and the windows of this thread stand
+// in for the window objects.
+struct Holdings {
+  long handles = 0;
+  long gdiObjects = 0;
+  long userObjects = 0;
+  bool operator==(const Holdings& o) const {
+    return handles == o.handles && gdiObjects == o.gdiObjects && userObjects == o.userObjects;
+  }
+};
+
+std::ostream& operator<<(std::ostream& out, const Holdings& h) {
+  return out << "handles " << h.handles << ", GDI objects " << h.gdiObjects
+             << ", window objects " << h.userObjects;
+}
+
+// The GDI handle table the process environment block points to: 24-byte
+// entries, the object's type in the byte at offset 14, 0 for a free entry.
+long GdiObjectsInTable() {
+  using Query = LONG(WINAPI*)(HANDLE, PROCESSINFOCLASS, PVOID, ULONG, PULONG);
+  const auto query = reinterpret_cast<Query>(reinterpret_cast<void*>(
+      GetProcAddress(GetModuleHandleW(L"ntdll.dll"), "NtQueryInformationProcess")));
+  PROCESS_BASIC_INFORMATION info{};
+  if (!query || query(GetCurrentProcess(), ProcessBasicInformation, &info, sizeof info, nullptr) < 0) {
+    return -1;
+  }
+  constexpr std::size_t kTableInPeb = 0xF8, kEntrySize = 24, kTypeAt = 14, kEntries = 0x10000;
+  const auto* peb = reinterpret_cast<const unsigned char*>(info.PebBaseAddress);
+  const auto* table = *reinterpret_cast<const unsigned char* const*>(peb + kTableInPeb);
+  if (!table) return -1;
+  long count = 0;
+  for (std::size_t i = 0; i < kEntries; ++i) count += table[i * kEntrySize + kTypeAt] != 0;
+  return count;
+}
+
+long WindowsOfThisThread() {
+  long count = 0;
+  EnumThreadWindows(
+      GetCurrentThreadId(),
+      [](HWND top, LPARAM count) -> BOOL {
+        auto& n = *reinterpret_cast<long*>(count);
+        ++n;
+        EnumChildWindows(
+            top, [](HWND, LPARAM count) -> BOOL { return ++*reinterpret_cast<long*>(count), TRUE; },
+            count);
+        return TRUE;
+      },
+      reinterpret_cast<LPARAM>(&count));
+  return count;
+}
+
+Holdings Count() {
+  Holdings h;
+  h.handles = scan::reliability::OpenHandleCount();
+  h.gdiObjects = long(GetGuiResources(GetCurrentProcess(), GR_GDIOBJECTS));
+  if (h.gdiObjects == 0) h.gdiObjects = GdiObjectsInTable();
+  h.userObjects = long(GetGuiResources(GetCurrentProcess(), GR_USEROBJECTS));
+  if (h.userObjects == 0) h.userObjects = WindowsOfThisThread();
+  return h;
+}
+
+TEST_F(WindowLoadTest, ScanAfterScanLeavesNoHandleGdiOrWindowObjectBehind) {
+  // The counts see one object more of each kind.
+  const Holdings before = Count();
+  ASSERT_GT(before.handles, 0);
+  ASSERT_GT(before.gdiObjects, 0);
+  ASSERT_GT(before.userObjects, 0);
+  HANDLE event = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+  HBRUSH brush = CreateSolidBrush(RGB(1, 2, 3));
+  HWND extra = CreateWindowW(L"STATIC", L"", 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr);
+  const Holdings more = Count();
+  CloseHandle(event);
+  DeleteObject(brush);
+  DestroyWindow(extra);
+  EXPECT_EQ(more.handles, before.handles + 1);
+  EXPECT_EQ(more.gdiObjects, before.gdiObjects + 1);
+  EXPECT_EQ(more.userObjects, before.userObjects + 1);
+
+  // Scans that end in each way: completed, stopped by the missing base
+  // (the message box), and broken by a base shorter than measured (the
+  // error box). Each also grows the grid past its first rows.
+  const std::vector<ListEntry> list = WriteMixedList(folder, 60, 60);
+  ASSERT_GT(Findings(list), 4);
+  List(Names(list));
+  const std::vector<std::uint8_t> base = BaseOf({1, 2, 3});
+  struct Ending {
+    const char* name;
+    std::vector<std::uint8_t> baseDuringScan;  // none: removed
+    std::size_t dialogs;
+  };
+  const Ending endings[] = {
+      {"completed", base, 0},
+      {"base missing", {}, 1},
+      {"base too short", BaseOf({1}), 1},
+  };
+  auto round = [&] {
+    for (const Ending& ending : endings) {
+      SCOPED_TRACE(ending.name);
+      if (ending.baseDuringScan.empty()) {
+        folder.Remove(L"base.vidb");
+      } else {
+        WriteBase(ending.baseDuringScan);
+      }
+      const std::size_t seen = dialogs.Seen().size();
+      Start();
+      Pump();
+      ASSERT_EQ(dialogs.Seen().size(), seen + ending.dialogs);
+      ASSERT_TRUE(form->SButton2.Enabled());
+      WriteBase(base);
+    }
+  };
+  round();  // first use of the message boxes and the grid's scroll bars
+  const Holdings warm = Count();
+  for (int i = 0; i < 5; ++i) round();
+  const Holdings after = Count();
+  std::cout << "after the first round: " << warm << "; after five more: " << after << "\n";
+  EXPECT_TRUE(after == warm) << "first " << warm << ", then " << after;
+}
+
+}  // namespace
+}  // namespace testing_ui
