@@ -101,7 +101,6 @@ class ScanWatch {
     PostMessageW(label4_, kNudged, 0, 0);
   }
 
-  std::vector<std::wstring> shown;              // every probe's path, in order
   std::vector<std::wstring> files;              // each path once, in order
   std::vector<std::wstring> repaintedDuring;    // Label2's text at Label4's paints
   std::vector<std::wstring> handledDuring;      // Label2's text at the posted messages
@@ -113,7 +112,6 @@ class ScanWatch {
     if (w == watch.label2_ && msg == WM_SETTEXT) {
       const std::wstring text = reinterpret_cast<const wchar_t*>(lp);
       if (!text.empty() && text != L"-") {
-        watch.shown.push_back(text);
         if (watch.files.empty() || watch.files.back() != text) {
           watch.files.push_back(text);
           if (watch.onNextFile) watch.onNextFile(int(watch.files.size()), text);
@@ -170,12 +168,11 @@ TEST_F(WindowLoadTest, FiveThousandFilesScanToTheEndWithTheWindowAliveBetweenPro
   EXPECT_EQ(form->SGrid1.Cell(0, findings), probed[probed.size() - 3].name);
   EXPECT_TRUE(form->SButton2.Enabled());
   EXPECT_EQ(form->Label2.Text(), L"");
-  // Every probed entry was shown, four times, and nothing else.
+  // Every probed entry was shown, in order, and nothing else.
   ASSERT_EQ(watch.files.size(), probed.size());
   for (std::size_t i = 0; i < probed.size(); ++i) {
     ASSERT_EQ(watch.files[i], probed[i].path) << "entry " << i << " of the probed";
   }
-  EXPECT_EQ(watch.shown.size(), 4 * probed.size());
 
   // Damage done and a message posted while a file was being checked were
   // dealt with before the scan went on to the next file, all along the list.
@@ -214,10 +211,9 @@ TEST_F(WindowLoadTest, ClosingTheWindowMidScanEndsTheScanAndTheEventLoopAtOnce) 
   EXPECT_EQ(form->Handle(), nullptr);
   EXPECT_TRUE(quitPosted);
   // The close was handled at the first probe of the entry shown when it
-  // came: that entry was announced once, no later entry at all, and nothing
-  // of it was compared; the scan did not complete.
+  // came: no later entry was shown, nothing of that one was compared, and
+  // the scan did not complete.
   EXPECT_EQ(watch.files.size(), kCloseAt + 1);
-  EXPECT_EQ(watch.shown.size(), 4 * kCloseAt + 1);
   EXPECT_EQ(form->SGrid1.RowCount(), findingsBefore + 1);
   EXPECT_EQ(Panel(1), L"");
   EXPECT_EQ(Panel(2), L"");

@@ -17,6 +17,8 @@ TLabel::TLabel(TControl& parent, const Bounds& bounds, const std::wstring& text,
 }
 
 void TLabel::SetText(const std::wstring& text) {
+  // The scan sets the same path four times a file; only a change is painted.
+  if (text == Text()) return;
   TControl::SetText(text);
   FitToText();
   InvalidateRect(Handle(), nullptr, TRUE);
