@@ -4,6 +4,10 @@
 
 namespace scan::reliability {
 
+HostileCase SkippedCase(const std::string& name, const Path& path, int code) {
+  return {name, path, {SkippedLine(path, code)}, nullptr};
+}
+
 std::vector<HostileCase> PortableHostileCases(const ScratchDir& dir) {
   std::vector<HostileCase> cases;
   auto infected = [&](const std::string& name, const Path& path) {
@@ -21,8 +25,9 @@ std::vector<HostileCase> PortableHostileCases(const ScratchDir& dir) {
   infected("5 GiB sparse file", dir.WriteSparseInfected("huge.exe", std::uint64_t{5} << 30));
   infected("4 GiB and 50 bytes", dir.WriteSparseInfected("wrap.exe", (std::uint64_t{4} << 30) + 50));
 
-  const Path missing = dir / "missing.exe";
-  cases.push_back({"missing file", missing, {SkippedLine(missing, kFileNotFound)}, nullptr});
+  cases.push_back(SkippedCase("missing file", dir / "missing.exe", kFileNotFound));
+  fs::create_directory(dir / "folder.exe");
+  cases.push_back(SkippedCase("directory", dir / "folder.exe", kNotRegularFile));
   return cases;
 }
 

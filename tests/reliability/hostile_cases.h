@@ -18,6 +18,9 @@ struct HostileCase {
   std::shared_ptr<void> hold;         // keeps whatever the case needs (an open handle) alive
 };
 
+// A case the scan must pass over with `code`, and go on.
+HostileCase SkippedCase(const std::string& name, const Path& path, int code);
+
 // Made in `dir`, which must also hold a base made by WriteBase.
 std::vector<HostileCase> PortableHostileCases(const ScratchDir& dir);
 std::vector<HostileCase> PlatformHostileCases(const ScratchDir& dir);

@@ -9,11 +9,8 @@ namespace scan::reliability {
 std::vector<HostileCase> PlatformHostileCases(const ScratchDir& dir) {
   std::vector<HostileCase> cases;
   auto skipped = [&](const std::string& name, const Path& path, int code) {
-    cases.push_back({name, path, {SkippedLine(path, code)}, nullptr});
+    cases.push_back(SkippedCase(name, path, code));
   };
-
-  fs::create_directory(dir / "folder.exe");
-  skipped("directory", dir / "folder.exe", kNotRegularFile);
 
   // Opened plainly, a FIFO without a writer blocks for ever and /dev/zero
   // reads without end.

@@ -31,11 +31,8 @@ Path DeepFolder(const ScratchDir& dir) {
 std::vector<HostileCase> PlatformHostileCases(const ScratchDir& dir) {
   std::vector<HostileCase> cases;
   auto skipped = [&](const std::string& name, const Path& path, int code) {
-    cases.push_back({name, path, {SkippedLine(path, code)}, nullptr});
+    cases.push_back(SkippedCase(name, path, code));
   };
-
-  fs::create_directory(dir / "folder.exe");
-  skipped("directory", dir / "folder.exe", kNotRegularFile);
   skipped("device", L"NUL", kNotRegularFile);
 
   const Path locked = dir.WriteInfected("locked.exe");
