@@ -1,12 +1,16 @@
 #!/usr/bin/env bash
-# Installs what building and testing need on a Debian machine, if missing.
-# Safe to run again; does nothing when all is there.
+# Installs what building and testing need on a Debian machine, if missing,
+# and any further packages named on the command line (the benchmarks name
+# theirs). Safe to run again; does nothing when all is there.
+#
+#   scripts/setup.sh [PACKAGE...]
 set -euo pipefail
 
 packages=(
-  cmake ninja-build g++ clang libclang-rt-14-dev googletest
+  cmake ninja-build g++ clang libclang-rt-14-dev googletest python3
   g++-mingw-w64-x86-64-posix mingw-w64-tools binutils-mingw-w64-x86-64
-  wine wine64 xvfb x11-utils xdotool imagemagick locales zip python3
+  wine wine64 xvfb x11-utils xdotool imagemagick locales zip
+  "$@"
 )
 
 missing=()
@@ -17,8 +21,18 @@ if ((${#missing[@]})); then
   echo "setup: installing ${missing[*]}"
   sudo_cmd=()
   [ "$(id -u)" -eq 0 ] || sudo_cmd=(sudo)
+  # No package may start a service while we install (ClamAV's would go and
+  # fetch a database), so starts are denied for the time being.
+  policy=/usr/sbin/policy-rc.d
+  own_policy=0
+  if [ ! -e "$policy" ]; then
+    printf '#!/bin/sh\nexit 101\n' | "${sudo_cmd[@]}" tee "$policy" >/dev/null
+    "${sudo_cmd[@]}" chmod +x "$policy"
+    own_policy=1
+  fi
   "${sudo_cmd[@]}" apt-get update -qq
   DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get install -y -qq "${missing[@]}" >/dev/null
+  if ((own_policy)); then "${sudo_cmd[@]}" rm -f "$policy"; fi
 fi
 
 # Wine decodes Linux file names with the locale's charset, and picks the
