@@ -1,6 +1,7 @@
 #include "ui/vcl/grid_painter.h"
 
 #include "ui/vcl/grid_handles.h"
+#include "ui/vcl/handles.h"
 
 #include <gtest/gtest.h>
 
@@ -17,8 +18,8 @@ TEST(GridPainter, DrawsHeaderCellsSelectionAndLinesInTheirColours) {
   GridViewport view(model);
   view.SetClientSize(421, 167);
 
-  MemoryDc dc(nullptr);
-  GdiObject<HBITMAP> bitmap(CreateBitmap(421, 167, 1, 32, nullptr));
+  OwnedMemoryDc dc(CreateCompatibleDC(nullptr));
+  OwnedBitmap bitmap(CreateBitmap(421, 167, 1, 32, nullptr));
   ASSERT_TRUE(dc.Get() && bitmap.Get());
   SelectionGuard selected(dc.Get(), bitmap.Get());
   PaintGrid(dc.Get(), model, view, GridPaintOptions{});

@@ -1,6 +1,7 @@
-// Owners for the GDI, paint and clipboard resources the grid borrows from the
-// system, so that every exit path (early return, exception) gives them back.
-// All are move-less and copy-less: each lives in one scope.
+// Scope-bound pairs of calls the grid makes (begin and end a paint, select
+// and deselect, open and close the clipboard, lock and unlock memory), so
+// that every exit path (early return, exception) makes the second call.
+// Owners of handles the grid creates are in handles.h.
 #pragma once
 
 #include <windows.h>
@@ -20,38 +21,6 @@ class PaintSession {
   HWND hwnd_;
   PAINTSTRUCT ps_{};
   HDC dc_ = nullptr;
-};
-
-// A memory DC compatible with another DC; null if the system is out of
-// resources.
-class MemoryDc {
- public:
-  explicit MemoryDc(HDC compatibleWith) : dc_(CreateCompatibleDC(compatibleWith)) {}
-  ~MemoryDc() {
-    if (dc_) DeleteDC(dc_);
-  }
-  MemoryDc(const MemoryDc&) = delete;
-  MemoryDc& operator=(const MemoryDc&) = delete;
-  HDC Get() const { return dc_; }
-
- private:
-  HDC dc_;
-};
-
-// Any object released with DeleteObject (bitmap, brush, pen, font we made).
-template <typename Handle>
-class GdiObject {
- public:
-  explicit GdiObject(Handle h) : h_(h) {}
-  ~GdiObject() {
-    if (h_) DeleteObject(h_);
-  }
-  GdiObject(const GdiObject&) = delete;
-  GdiObject& operator=(const GdiObject&) = delete;
-  Handle Get() const { return h_; }
-
- private:
-  Handle h_;
 };
 
 // Selects an object into a DC for the scope and puts the previous one back,
@@ -83,23 +52,6 @@ class ClipboardSession {
 
  private:
   bool open_;
-};
-
-// Movable global memory, freed unless Release() hands it to someone else (the
-// clipboard takes ownership when SetClipboardData succeeds).
-class GlobalMemory {
- public:
-  explicit GlobalMemory(SIZE_T bytes) : h_(GlobalAlloc(GMEM_MOVEABLE, bytes)) {}
-  ~GlobalMemory() {
-    if (h_) GlobalFree(h_);
-  }
-  GlobalMemory(const GlobalMemory&) = delete;
-  GlobalMemory& operator=(const GlobalMemory&) = delete;
-  HGLOBAL Get() const { return h_; }
-  void Release() { h_ = nullptr; }
-
- private:
-  HGLOBAL h_;
 };
 
 // GlobalLock / GlobalUnlock.

@@ -1,7 +1,7 @@
-// Move-only owners for the handles the control layer keeps beyond one scope:
-// fonts, bitmaps, image lists, icons and windows it creates on its own. The
-// grid's scope-bound helpers (paint session, selection guard) are in
-// grid_handles.h.
+// Move-only owners for the handles the control layer creates: fonts,
+// bitmaps, memory DCs, global memory, image lists, icons and windows of its
+// own. The scope-bound pairs (paint session, selection guard, clipboard) are
+// in grid_handles.h.
 #pragma once
 
 #include <windows.h>
@@ -11,7 +11,7 @@
 
 namespace vcl {
 
-template <typename Handle, void (*Release)(Handle)>
+template <typename Handle, void (*Free)(Handle)>
 class Owned {
  public:
   Owned() = default;
@@ -31,9 +31,11 @@ class Owned {
   Handle Get() const { return h_; }
   explicit operator bool() const { return h_ != nullptr; }
   void Reset(Handle h = nullptr) {
-    if (h_) Release(h_);
+    if (h_) Free(h_);
     h_ = h;
   }
+  // Hands the handle to someone else, who frees it from now on.
+  Handle Detach() { return std::exchange(h_, nullptr); }
 
  private:
   Handle h_ = nullptr;
@@ -42,6 +44,8 @@ class Owned {
 namespace release {
 inline void Font(HFONT h) { DeleteObject(h); }
 inline void Bitmap(HBITMAP h) { DeleteObject(h); }
+inline void MemoryDc(HDC h) { DeleteDC(h); }
+inline void Global(HGLOBAL h) { GlobalFree(h); }
 inline void ImageList(HIMAGELIST h) { ImageList_Destroy(h); }
 inline void Icon(HICON h) { DestroyIcon(h); }
 inline void Window(HWND h) {
@@ -52,6 +56,10 @@ inline void ScreenDc(HDC h) { ReleaseDC(nullptr, h); }
 
 using OwnedFont = Owned<HFONT, release::Font>;
 using OwnedBitmap = Owned<HBITMAP, release::Bitmap>;
+// A memory DC from CreateCompatibleDC.
+using OwnedMemoryDc = Owned<HDC, release::MemoryDc>;
+// Global memory from GlobalAlloc; the clipboard takes it over with Detach.
+using OwnedGlobal = Owned<HGLOBAL, release::Global>;
 using OwnedImageList = Owned<HIMAGELIST, release::ImageList>;
 using OwnedIcon = Owned<HICON, release::Icon>;
 // A window we made outside the parent/child ownership (a tooltip).

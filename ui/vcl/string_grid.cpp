@@ -1,6 +1,7 @@
 #include "ui/vcl/string_grid.h"
 
 #include "ui/vcl/grid_handles.h"
+#include "ui/vcl/handles.h"
 #include "ui/vcl/grid_painter.h"
 
 #include <windowsx.h>
@@ -115,7 +116,7 @@ bool TStringGrid::CopySelection() const {
   if (!clipboard.IsOpen()) return false;
   EmptyClipboard();
   const SIZE_T bytes = (text.size() + 1) * sizeof(wchar_t);
-  GlobalMemory memory(bytes);
+  OwnedGlobal memory(GlobalAlloc(GMEM_MOVEABLE, bytes));
   if (!memory.Get()) return false;
   {
     GlobalLockGuard lock(memory.Get());
@@ -123,7 +124,7 @@ bool TStringGrid::CopySelection() const {
     std::memcpy(lock.Get(), text.c_str(), bytes);
   }
   if (!SetClipboardData(CF_UNICODETEXT, memory.Get())) return false;
-  memory.Release();
+  memory.Detach();
   return true;
 }
 
@@ -272,8 +273,8 @@ void TStringGrid::OnPaint() {
 
   // Drawn off screen and copied in one go, so fast updates during a scan do
   // not flicker.
-  MemoryDc memory(paint.Dc());
-  GdiObject<HBITMAP> bitmap(CreateCompatibleBitmap(paint.Dc(), width, height));
+  OwnedMemoryDc memory(CreateCompatibleDC(paint.Dc()));
+  OwnedBitmap bitmap(CreateCompatibleBitmap(paint.Dc(), width, height));
   if (!memory.Get() || !bitmap.Get()) {
     PaintGrid(paint.Dc(), model_, view_, options);
     return;
