@@ -7,22 +7,8 @@
 namespace scan::fuzzing {
 namespace {
 
+using scan::testing::EditableList;
 using scan::testing::MemoryFileSystem;
-
-// A list whose tail can be dropped while the scan runs.
-class ShrinkingList final : public FileList {
- public:
-  explicit ShrinkingList(std::vector<Path> paths) : paths_(std::move(paths)) {}
-  std::size_t Count() const override { return paths_.size(); }
-  std::optional<Path> At(std::size_t position) const override {
-    if (position >= paths_.size()) return std::nullopt;
-    return paths_[position];
-  }
-  void DropTail(std::size_t n) { paths_.resize(paths_.size() - std::min(n, paths_.size())); }
-
- private:
-  std::vector<Path> paths_;
-};
 
 // The world of one play: the file system, the list, and the changes the
 // script makes to them at the scan's notifications.
@@ -104,14 +90,16 @@ class World {
         fs_.Remove(file.path);
         fileThere_[c.target] = false;
         break;
-      case K::DropListTail: list_.DropTail(c.amount); break;
+      case K::DropListTail:
+        list_.paths.resize(list_.paths.size() - std::min<std::size_t>(c.amount, list_.paths.size()));
+        break;
       case K::AdvanceClock: fs_.SetNow(fs_.Now() + static_cast<std::int64_t>(c.amount)); break;
     }
   }
 
   const Scenario& s_;
   MemoryFileSystem fs_;
-  ShrinkingList list_;
+  EditableList list_;
   Bytes base_;
   bool baseThere_ = false;
   std::vector<bool> fileThere_;

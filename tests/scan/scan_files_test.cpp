@@ -270,26 +270,12 @@ TEST_F(ScanFilesTest, DetectionCountDoesNotWrapAt65535) {
   EXPECT_EQ(recorder_.events[recorder_.events.size() - 5], "find f 65537  #65537");
 }
 
-// A list that an observer may change during the scan, as the window's list can.
-class ChangingList final : public FileList {
- public:
-  std::vector<Path> paths;
-  mutable int fetches = 0;
-  std::size_t Count() const override { return paths.size(); }
-  std::optional<Path> At(std::size_t position) const override {
-    ++fetches;
-    if (position >= paths.size()) return std::nullopt;
-    return paths[position];
-  }
-};
-
 TEST_F(ScanFilesTest, TheListIsReadByPositionAndEachEntryOnce) {
   fs_.Write(kBase, BaseOf({Sig(1)}));
   fs_.Write("a", FileOf(200));
   fs_.Write("b", FileOf(200, {{135, Sig(1)}}));
   fs_.Write("new", FileOf(200, {{135, Sig(1)}}));
-  ChangingList list;
-  list.paths = {"a", "b", "c"};
+  EditableList list({"a", "b", "c"});
   // While "a" is probed the list is replaced by a shorter one: the scan goes
   // on by position, and the third position no longer exists.
   recorder_.onProbe = [&](const Path& p) {

@@ -37,6 +37,22 @@ inline Bytes FileOf(std::size_t size, const std::vector<std::pair<std::size_t, S
   return bytes;
 }
 
+// A list a test may change while a scan runs, as the window's list can be
+// changed; it counts how often the scan fetched an entry.
+class EditableList final : public FileList {
+ public:
+  explicit EditableList(std::vector<Path> initial = {}) : paths(std::move(initial)) {}
+  std::vector<Path> paths;
+  mutable int fetches = 0;
+
+  std::size_t Count() const override { return paths.size(); }
+  std::optional<Path> At(std::size_t position) const override {
+    ++fetches;
+    if (position >= paths.size()) return std::nullopt;
+    return paths[position];
+  }
+};
+
 // Writes every notification down as one line of text.
 class Recorder : public ScanObserver {
  public:
