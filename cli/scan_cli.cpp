@@ -132,16 +132,18 @@ int Scan(const Options& options, const BaseLocation& base, std::vector<NativeStr
     case scan::ScanOutcome::Kind::Completed:
       break;
     case scan::ScanOutcome::Kind::BaseNotFound:
-    case scan::ScanOutcome::Kind::Cancelled:
       summary.outcome = SummaryOutcome::Stopped;
       summary.message = base.notFoundMessage;
+      break;
+    case scan::ScanOutcome::Kind::Cancelled:  // not asked for here: every probe goes on
+      summary.outcome = SummaryOutcome::Stopped;
       break;
     case scan::ScanOutcome::Kind::IoFailure:
       summary.outcome = SummaryOutcome::Error;
       summary.message = scan::IoErrorBoxText(outcome.error.code);
       break;
   }
-  if (summary.outcome != SummaryOutcome::Completed) report.SystemMessage(summary.message);
+  if (!summary.message.empty()) report.SystemMessage(summary.message);
   report.Summary(summary);
 
   if (summary.outcome != SummaryOutcome::Completed) return kExitError;
