@@ -22,4 +22,7 @@ cmake --build --preset windows
 source scripts/wine-env.sh
 trap wine_env_down EXIT
 wine_env_up build/windows
-ctest --preset windows -j "$(nproc)"
+# Now and then a Wine process dies at launch, before the test's first line
+# runs (no output, about 10 ms); such a test gets one more run. A test that
+# really fails, fails both times.
+ctest --preset windows -j "$(nproc)" --repeat until-pass:2
