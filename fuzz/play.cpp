@@ -116,6 +116,7 @@ class ScriptedRecorder final : public scan::testing::Recorder {
   }
   void FindingMade(const Finding& f) override {
     Recorder::FindingMade(f);
+    events.back() += " @" + std::to_string(f.offset);
     world_.Notified(false);
   }
   void FileFinished(const Path& path) override {

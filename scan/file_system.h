@@ -25,13 +25,18 @@ enum class Sharing {
   ReadWriteDelete,  // others may also delete or rename it (checked files)
 };
 
-// Enough to tell whether a file reopened later is provably the same,
-// unchanged file.
+// Enough to tell whether a file reopened later in the same scan is provably
+// the same, unchanged file.
 struct FileIdentity {
+  // The volume, where the system tells it with the rest at no cost. Windows
+  // leaves it 0: there it costs a volume query, more than the open itself,
+  // and within one scan the base's path does not move to another volume.
   std::uint64_t device = 0;
   std::uint64_t inode = 0;
   std::uint64_t size = 0;
-  std::int64_t modified = 0;  // in FileSystem::Now() units
+  // In FileSystem::Now() units. An identity that could not be taken in full
+  // has the latest time there is, so it never proves a file unchanged.
+  std::int64_t modified = 0;
 
   bool operator==(const FileIdentity& o) const {
     return device == o.device && inode == o.inode && size == o.size && modified == o.modified;
@@ -44,7 +49,12 @@ class RandomAccessFile {
  public:
   virtual ~RandomAccessFile() = default;
 
-  // Size and identity, as taken when the file was opened.
+  // The size in bytes, as taken when the file was opened.
+  virtual std::uint64_t Size() const = 0;
+
+  // Size and identity. Taken when first asked, where that costs more than
+  // the size alone: a checked file needs only its size, the signature base
+  // its identity too.
   virtual const FileIdentity& Identity() const = 0;
 
   // Reads up to `length` bytes starting at `offset` into `buffer`. Returns the

@@ -63,6 +63,7 @@ class PosixFile final : public RandomAccessFile {
  public:
   PosixFile(Descriptor fd, const FileIdentity& identity) : fd_(std::move(fd)), identity_(identity) {}
 
+  std::uint64_t Size() const override { return identity_.size; }
   const FileIdentity& Identity() const override { return identity_; }
 
   Result<std::size_t> ReadAt(std::uint64_t offset, std::uint8_t* buffer,

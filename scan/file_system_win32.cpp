@@ -2,8 +2,11 @@
 // through an 8-bit code page.
 
 #include <windows.h>
+#include <winternl.h>
 
 #include <algorithm>
+#include <limits>
+#include <optional>
 #include <string>
 #include <utility>
 
@@ -36,6 +39,7 @@ class Handle {
   HANDLE h_;
 };
 
+// In 100 ns units since 1601, the clock of the files' modification times.
 std::int64_t Ticks(const FILETIME& t) {
   return static_cast<std::int64_t>((static_cast<std::uint64_t>(t.dwHighDateTime) << 32) |
                                    t.dwLowDateTime);
@@ -59,11 +63,29 @@ std::wstring Openable(const std::wstring& path) {
   return L"\\\\?\\" + full;
 }
 
+// The file's number on its volume. The documented calls that tell it
+// (GetFileInformationByHandle, FileIdInfo) also query the volume, which costs
+// more than opening the file; the native call asks for the number alone.
+std::optional<std::uint64_t> FileIndexOf(HANDLE h) {
+  IO_STATUS_BLOCK status{};
+  FILE_INTERNAL_INFORMATION internal{};
+  if (!NT_SUCCESS(::NtQueryInformationFile(h, &status, &internal, sizeof internal,
+                                           FileInternalInformation))) {
+    return std::nullopt;
+  }
+  return static_cast<std::uint64_t>(internal.IndexNumber.QuadPart);
+}
+
 class Win32File final : public RandomAccessFile {
  public:
-  Win32File(Handle h, const FileIdentity& identity) : h_(std::move(h)), identity_(identity) {}
+  Win32File(Handle h, std::uint64_t size) : h_(std::move(h)), size_(size) {}
 
-  const FileIdentity& Identity() const override { return identity_; }
+  std::uint64_t Size() const override { return size_; }
+
+  const FileIdentity& Identity() const override {
+    if (!identity_) identity_ = TakeIdentity();
+    return *identity_;
+  }
 
   Result<std::size_t> ReadAt(std::uint64_t offset, std::uint8_t* buffer,
                              std::size_t length) override {
@@ -87,8 +109,22 @@ class Win32File final : public RandomAccessFile {
   }
 
  private:
+  FileIdentity TakeIdentity() const {
+    FileIdentity identity;
+    identity.size = size_;
+    identity.modified = std::numeric_limits<std::int64_t>::max();
+    FILE_BASIC_INFO basic{};
+    const std::optional<std::uint64_t> index = FileIndexOf(h_.get());
+    if (index && ::GetFileInformationByHandleEx(h_.get(), FileBasicInfo, &basic, sizeof basic)) {
+      identity.inode = *index;
+      identity.modified = basic.LastWriteTime.QuadPart;
+    }
+    return identity;
+  }
+
   Handle h_;
-  FileIdentity identity_;
+  std::uint64_t size_;
+  mutable std::optional<FileIdentity> identity_;
 };
 
 class Win32FileSystem final : public FileSystem {
@@ -114,15 +150,13 @@ class Win32FileSystem final : public FileSystem {
     }
     // Devices, pipes and consoles do open, and are refused here.
     if (::GetFileType(h.get()) != FILE_TYPE_DISK) return IoError{kNotRegularFile};
-    BY_HANDLE_FILE_INFORMATION info{};
-    if (!::GetFileInformationByHandle(h.get(), &info)) return LastError();
-    if (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) return IoError{kNotRegularFile};
-    const FileIdentity identity{
-        info.dwVolumeSerialNumber,
-        (static_cast<std::uint64_t>(info.nFileIndexHigh) << 32) | info.nFileIndexLow,
-        (static_cast<std::uint64_t>(info.nFileSizeHigh) << 32) | info.nFileSizeLow,
-        Ticks(info.ftLastWriteTime)};
-    return std::unique_ptr<RandomAccessFile>(std::make_unique<Win32File>(std::move(h), identity));
+    FILE_STANDARD_INFO standard{};
+    if (!::GetFileInformationByHandleEx(h.get(), FileStandardInfo, &standard, sizeof standard)) {
+      return LastError();
+    }
+    if (standard.Directory) return IoError{kNotRegularFile};
+    return std::unique_ptr<RandomAccessFile>(
+        std::make_unique<Win32File>(std::move(h), static_cast<std::uint64_t>(standard.EndOfFile.QuadPart)));
   }
 
   std::int64_t Now() override {

@@ -47,7 +47,7 @@ class Scan {
       observer_.FileSkipped(path, file.error());
       return std::nullopt;
     }
-    if ((*file)->Identity().size > kSizeGate) {
+    if ((*file)->Size() > kSizeGate) {
       bool probingFailed = false;
       bool baseRead = false;
       for (const std::uint64_t offset : kProbeOffsets) {
@@ -67,7 +67,7 @@ class Scan {
         }
         snapshot_.records().ForEachMatch(probe, [&](std::uint64_t record) {
           ++detections_;
-          observer_.FindingMade({path, record, DetectionName(record), detections_});
+          observer_.FindingMade({path, record, DetectionName(record), detections_, offset});
         });
         // The whole records that are left have been compared; the first one
         // missing ends the scan, as reading it would have.

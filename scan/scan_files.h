@@ -49,6 +49,7 @@ struct Finding {
   std::uint64_t recordNumber;   // 1-based position of the matching record
   std::string_view detectionName;
   std::uint64_t ordinal;        // 1 for the first finding of the scan
+  std::uint64_t offset;         // where in the file the matching probe lies
 };
 
 // What a scan reports while it runs. Every notification is sent on the

@@ -49,7 +49,7 @@ Result<std::unique_ptr<RandomAccessFile>> OpenBase(FileSystem& fs, const Path& b
 }
 
 std::uint64_t RecordCountOf(const RandomAccessFile& base) {
-  return base.Identity().size / kRecordSize;
+  return base.Size() / kRecordSize;
 }
 
 std::optional<std::uint64_t> MeasureBase(FileSystem& fs, const Path& basePath) {

@@ -16,6 +16,7 @@ class MemoryFile final : public RandomAccessFile {
   }
   ~MemoryFile() override { --*openCount_; }
 
+  std::uint64_t Size() const override { return identity_.size; }
   const FileIdentity& Identity() const override { return identity_; }
 
   Result<std::size_t> ReadAt(std::uint64_t offset, std::uint8_t* buffer, std::size_t length) override {

@@ -79,6 +79,15 @@ INSTANTIATE_TEST_SUITE_P(
         FileCase{"OffByOneIsNoMatch", 20000, {{136, Sig(1)}, {1999, Sig(2)}}, {}, 4}),
     [](const auto& info) { return std::string(info.param.name); });
 
+TEST_F(ScanFilesTest, FindingsCarryTheOffsetOfTheirProbe) {
+  fs_.Write(kBase, BaseOf({Sig(1), Sig(2), Sig(3)}));
+  fs_.Write("f", FileOf(20000, {{135, Sig(2)}, {7000, Sig(3)}, {10000, Sig(2)}}));
+
+  Scan({"f"});
+
+  EXPECT_EQ(recorder_.findingOffsets, (std::vector<std::uint64_t>{135, 7000, 10000}));
+}
+
 TEST_F(ScanFilesTest, NotificationsOfOneFileComeInOrder) {
   fs_.Write(kBase, BaseOf({Sig(1), Sig(2)}));
   fs_.Write("x.exe", FileOf(40000, {{2000, Sig(2)}}));

@@ -57,6 +57,7 @@ class EditableList final : public FileList {
 class Recorder : public ScanObserver {
  public:
   std::vector<std::string> events;
+  std::vector<std::uint64_t> findingOffsets;  // the probe offset of each finding, in order
   // Runs at each probe announcement, before it is recorded; return false to cancel.
   std::function<bool(const Path&)> onProbe = [](const Path&) { return true; };
   std::function<void(const Path&)> onFinished = [](const Path&) {};
@@ -68,6 +69,7 @@ class Recorder : public ScanObserver {
   void FindingMade(const Finding& f) override {
     events.push_back("find " + f.path.u8string() + " " + std::to_string(f.recordNumber) + " " +
                      std::string(f.detectionName) + " #" + std::to_string(f.ordinal));
+    findingOffsets.push_back(f.offset);
   }
   void FileFinished(const Path& path) override {
     events.push_back("done " + path.u8string());
