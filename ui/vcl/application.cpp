@@ -49,6 +49,9 @@ void TApplication::Run(TForm& mainForm, int showCommand) {
 }
 
 void TApplication::ProcessMessages() {
+  // A scan calls this at every probe, and mostly nothing waits: asking the
+  // queue's state costs a fraction of a PeekMessage that finds nothing.
+  if (HIWORD(GetQueueStatus(QS_ALLINPUT)) == 0) return;
   MSG msg;
   while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
     if (msg.message == WM_QUIT) {

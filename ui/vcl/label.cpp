@@ -17,12 +17,11 @@ TLabel::TLabel(TControl& parent, const Bounds& bounds, const std::wstring& text,
 }
 
 void TLabel::SetText(const std::wstring& text) {
-  // The scan sets the same path four times a file; only a change is painted.
+  // The scan sets the same path four times a file; only a change is shown.
   if (text == Text()) return;
   TControl::SetText(text);
   FitToText();
-  InvalidateRect(Handle(), nullptr, TRUE);
-  UpdateWindow(Handle());
+  if (!frames_.Request(Handle())) InvalidateRect(Handle(), nullptr, TRUE);
 }
 
 UINT TLabel::DrawFlags() const {
@@ -69,6 +68,12 @@ LRESULT TLabel::HandleMessage(UINT msg, WPARAM wp, LPARAM lp) {
       return 0;
     case WM_NCHITTEST:
       return HTTRANSPARENT;  // clicks go to what lies beneath, as with static text
+    case WM_TIMER:
+      if (frames_.IsFrame(Handle(), wp)) {
+        InvalidateRect(Handle(), nullptr, TRUE);
+        return 0;
+      }
+      break;
   }
   return DefaultHandling(msg, wp, lp);
 }

@@ -2,10 +2,12 @@
 // Either sized to its text, or of a fixed size with the text wrapped at word
 // breaks onto as many whole lines as fit, the rest clipped without an
 // ellipsis. An '&' in the text underlines the next character unless the label
-// shows its text literally.
+// shows its text literally. A new text is the label's text at once; its
+// pixels follow at the next frame (see FramePacer).
 #pragma once
 
 #include "ui/vcl/control.h"
+#include "ui/vcl/frame_pacer.h"
 
 namespace vcl {
 
@@ -30,6 +32,7 @@ class TLabel : public TControl {
   void Paint();
 
   LabelOptions options_;
+  FramePacer frames_;
 };
 
 }  // namespace vcl

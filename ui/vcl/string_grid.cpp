@@ -91,7 +91,20 @@ bool TStringGrid::Create(const StringGridCreateArgs& args) {
 }
 
 void TStringGrid::SetRowCount(int rowCount) {
+  const int before = model_.RowCount();
   model_.SetRowCount(rowCount);
+  if (!hwnd_) return;
+  // Growing a grid that already scrolls only lengthens the bar's range,
+  // which can wait for the next frame. A bar that must appear, and a
+  // shrink that may pull the rows shown back, change the layout now.
+  const bool hasVerticalBar = (GetWindowLongPtrW(hwnd_, GWL_STYLE) & WS_VSCROLL) != 0;
+  const bool grew = rowCount >= before;
+  if (grew && (hasVerticalBar || view_.RowsFit(view_.ClientHeight()))) {
+    barsStale_ = barsStale_ || hasVerticalBar;
+    pixelsStale_ = pixelsStale_ || RowVisible(before);
+    if (barsStale_ || pixelsStale_) ShowSoon();
+    return;
+  }
   UpdateScrollBars();
 }
 
@@ -102,7 +115,25 @@ void TStringGrid::SetColWidth(int col, int width) {
 
 void TStringGrid::SetCell(int col, int row, std::wstring text) {
   model_.SetCell(col, row, std::move(text));
-  Repaint();
+  // A row below the last one shown changes nothing on the screen.
+  if (!RowVisible(row)) return;
+  pixelsStale_ = true;
+  ShowSoon();
+}
+
+bool TStringGrid::RowVisible(int row) const {
+  return row < model_.FixedRows() || (row >= view_.TopRow() && row < view_.EndRow());
+}
+
+void TStringGrid::ShowSoon() {
+  if (!frames_.Request(hwnd_)) ShowFrame();
+}
+
+void TStringGrid::ShowFrame() {
+  // A longer range moves only the bar's thumb; the cells are drawn again
+  // only if one that is shown has changed.
+  if (barsStale_ && LayOut()) pixelsStale_ = true;
+  if (pixelsStale_) Repaint();
 }
 
 void TStringGrid::SetCurrentCell(int col, int row) {
@@ -128,13 +159,24 @@ bool TStringGrid::CopySelection() const {
   return true;
 }
 
-void TStringGrid::Repaint() const {
+void TStringGrid::Repaint() {
+  pixelsStale_ = false;
   if (hwnd_) InvalidateRect(hwnd_, nullptr, FALSE);
 }
 
 void TStringGrid::UpdateScrollBars() {
-  if (!hwnd_ || updatingBars_) return;
+  LayOut();
+  Repaint();
+}
+
+bool TStringGrid::LayOut() {
+  if (!hwnd_ || updatingBars_) return false;
   updatingBars_ = true;
+  barsStale_ = false;
+  const int topBefore = view_.TopRow();
+  const int leftBefore = view_.LeftCol();
+  const int widthBefore = view_.ClientWidth();
+  const int heightBefore = view_.ClientHeight();
   const LONG_PTR style = GetWindowLongPtrW(hwnd_, GWL_STYLE);
   const int barWidth = GetSystemMetrics(SM_CXVSCROLL);
   const int barHeight = GetSystemMetrics(SM_CYHSCROLL);
@@ -173,7 +215,8 @@ void TStringGrid::UpdateScrollBars() {
     ApplyScrollInfo(hwnd_, SB_HORZ, si);
   }
   updatingBars_ = false;
-  Repaint();
+  return view_.TopRow() != topBefore || view_.LeftCol() != leftBefore ||
+         view_.ClientWidth() != widthBefore || view_.ClientHeight() != heightBefore;
 }
 
 void TStringGrid::ScrollCurrentIntoView() {
@@ -204,6 +247,12 @@ LRESULT TStringGrid::HandleMessage(UINT msg, WPARAM wp, LPARAM lp) {
       return 0;
     case WM_ERASEBKGND:
       return 1;  // WM_PAINT covers every pixel
+    case WM_TIMER:
+      if (frames_.IsFrame(hwnd_, wp)) {
+        ShowFrame();
+        return 0;
+      }
+      break;
     case WM_SIZE:
       UpdateScrollBars();
       return 0;

@@ -11,10 +11,16 @@
 //
 // Sizes passed to Create are 96-DPI pixels and are scaled once, there; every
 // size read or set afterwards is in device pixels. All methods must be called
-// on the thread that created the window. Setters repaint what they change; no
-// setter scrolls the grid.
+// on the thread that created the window. No setter scrolls the grid.
+//
+// Rows and cells change in the grid's data at once; what they change on the
+// screen (the pixels, the range of the vertical scroll bar) is shown at the
+// next frame (see FramePacer), so that adding a row costs the same with ten
+// rows or a hundred thousand. A scroll bar that appears or goes, and every
+// change the user makes, take effect at once.
 #pragma once
 
+#include "ui/vcl/frame_pacer.h"
 #include "ui/vcl/grid_model.h"
 #include "ui/vcl/grid_viewport.h"
 
@@ -96,8 +102,14 @@ class TStringGrid {
   // After a change of size, scroll position or column widths: decides which
   // scroll bars are needed, updates them and repaints.
   void UpdateScrollBars();
+  // The scroll bars' part of that; true if the cells shown have moved.
+  bool LayOut();
   void ScrollCurrentIntoView();
-  void Repaint() const;
+  void Repaint();
+  // Shows the data's changes at the next frame.
+  void ShowSoon();
+  void ShowFrame();
+  bool RowVisible(int row) const;
   int ScaledPixels(int pixels96) const;
 
   GridModel model_;
@@ -111,6 +123,9 @@ class TStringGrid {
   int resizeStartWidth_ = 0;
   bool updatingBars_ = false;
   int wheelDelta_ = 0;
+  FramePacer frames_;
+  bool barsStale_ = false;    // the scroll bars wait for the next frame
+  bool pixelsStale_ = false;  // so do cells that are shown
 };
 
 }  // namespace vcl
