@@ -292,6 +292,28 @@ TEST_F(StringGridTest, GrowingKeepsTextsAndDoesNotScroll) {
   EXPECT_FALSE(HasStyle(Grid(), WS_VSCROLL));
 }
 
+TEST_F(StringGridTest, RowsAddedBelowTheShownOnesReachTheScrollBarAtTheNextFrame) {
+  grid_.SetRowCount(8);  // the bar appears at once
+  ASSERT_EQ(VerticalScrollInfo().nMax, 7);
+  for (int k = 8; k <= 2000; ++k) {
+    grid_.SetRowCount(k + 1);
+    grid_.SetCell(0, k, L"file" + std::to_wstring(k));
+  }
+  // The data has every row at once; the bar has not been touched per row.
+  EXPECT_EQ(grid_.RowCount(), 2001);
+  EXPECT_EQ(grid_.Cell(0, 2000), L"file2000");
+  EXPECT_EQ(VerticalScrollInfo().nMax, 7);
+
+  // The next frame comes within the longest period there is.
+  for (int waited = 0; waited < 4 * int(FramePacer::kLongestPeriodMs); waited += 10) {
+    Sleep(10);
+    PumpMessages();
+    if (VerticalScrollInfo().nMax != 7) break;
+  }
+  EXPECT_EQ(VerticalScrollInfo().nMax, 2000);
+  EXPECT_EQ(grid_.TopRow(), 1);
+}
+
 TEST_F(StringGridTest, ScrollPositionsBeyondSixteenBitsAreExact) {
   grid_.SetRowCount(70001);
   grid_.SetCell(1, 70000, L"far down");

@@ -13,6 +13,7 @@
 
 #include "tests/reliability/open_handles.h"
 #include "ui/vcl/application.h"
+#include "ui/vcl/frame_pacer.h"
 #include "window_fixture.h"
 
 namespace testing_ui {
@@ -218,6 +219,95 @@ TEST_F(WindowLoadTest, ClosingTheWindowMidScanEndsTheScanAndTheEventLoopAtOnce) 
   EXPECT_EQ(Panel(1), L"");
   EXPECT_EQ(Panel(2), L"");
   EXPECT_TRUE(dialogs.Seen().empty());
+}
+
+// Counts the paints of a window and remembers the texts it is given, in
+// order, with a mark where it was painted.
+class PaintWatch {
+ public:
+  explicit PaintWatch(HWND window) : window_(window) {
+    SetWindowSubclass(window_, &Proc, 0, reinterpret_cast<DWORD_PTR>(this));
+  }
+  ~PaintWatch() {
+    if (IsWindow(window_)) RemoveWindowSubclass(window_, &Proc, 0);
+  }
+  PaintWatch(const PaintWatch&) = delete;
+  PaintWatch& operator=(const PaintWatch&) = delete;
+
+  static constexpr wchar_t kPainted[] = L"<painted>";
+  int paints = 0;
+  std::vector<std::wstring> events;  // texts given, and kPainted at each paint
+
+ private:
+  static LRESULT CALLBACK Proc(HWND w, UINT msg, WPARAM wp, LPARAM lp, UINT_PTR, DWORD_PTR self) {
+    auto& watch = *reinterpret_cast<PaintWatch*>(self);
+    if (msg == WM_PAINT) {
+      ++watch.paints;
+      watch.events.push_back(kPainted);
+    }
+    if (msg == WM_SETTEXT) watch.events.push_back(reinterpret_cast<const wchar_t*>(lp));
+    return DefSubclassProc(w, msg, wp, lp);
+  }
+
+  HWND window_;
+};
+
+double Milliseconds(LARGE_INTEGER from, LARGE_INTEGER to) {
+  LARGE_INTEGER frequency;
+  QueryPerformanceFrequency(&frequency);
+  return double(to.QuadPart - from.QuadPart) * 1000.0 / double(frequency.QuadPart);
+}
+
+TEST_F(WindowLoadTest, AScanFullOfFindingsRepaintsAtTheDisplaysPaceWithItsDataAlwaysCurrent) {
+  // Four findings in every file: the rows soon run past the ones shown.
+  constexpr int kFiles = 400;
+  std::vector<std::wstring> names;
+  for (int i = 0; i < kFiles; ++i) {
+    names.push_back(L"hit" + std::to_wstring(i) + L".exe");
+    folder.Write(names.back(), FileWith(10020, {{135, 1}, {2000, 2}, {7000, 3}, {10000, 1}}));
+  }
+  List(names);
+  Pump();
+  PaintWatch grid(form->SGrid1.Handle());
+  PaintWatch label(form->Label2.Handle());
+
+  LARGE_INTEGER started, ended;
+  QueryPerformanceCounter(&started);
+  Start();
+  QueryPerformanceCounter(&ended);
+  const double scanMs = Milliseconds(started, ended);
+
+  // The data followed every change: Label2 was given each path at its turn
+  // and emptied after it, and every finding has its row.
+  std::vector<std::wstring> texts;
+  for (const auto& e : label.events) {
+    if (e != PaintWatch::kPainted) texts.push_back(e);
+  }
+  ASSERT_EQ(texts.size(), std::size_t(2 * kFiles));
+  for (int i = 0; i < kFiles; ++i) {
+    EXPECT_EQ(texts[std::size_t(2 * i)], folder.File(names[std::size_t(i)]));
+    EXPECT_EQ(texts[std::size_t(2 * i + 1)], L"");
+  }
+  EXPECT_EQ(form->SGrid1.RowCount(), 4 * kFiles + 1);
+  EXPECT_EQ(form->SGrid1.Cell(0, 4 * kFiles), names.back());
+
+  // The pixels followed at most once a frame of 30 ms (and a few more for
+  // what the system itself asks), not once per change.
+  const int frames = int(scanMs / 30) + 3;
+  std::cout << "scan of " << kFiles << " files: " << scanMs << " ms, grid painted " << grid.paints
+            << " times, Label2 " << label.paints << " times\n";
+  EXPECT_LE(grid.paints, frames);
+  EXPECT_LE(label.paints, frames);
+
+  // And once more after the end, showing the last text, within the longest
+  // period there is.
+  for (int waited = 0; waited < 4 * int(vcl::FramePacer::kLongestPeriodMs); waited += 10) {
+    Sleep(10);
+    Pump();
+    if (label.events.back() == PaintWatch::kPainted) break;
+  }
+  ASSERT_FALSE(label.events.empty());
+  EXPECT_EQ(label.events.back(), PaintWatch::kPainted);
 }
 
 // What this process holds: kernel handles, GDI objects and window objects.

@@ -17,6 +17,10 @@ class FramePacer {
  public:
   // About the refresh interval of a screen, a little longer.
   static constexpr UINT kPeriodMs = 30;
+  // Drawing may take a tenth of the time at most: where one frame takes
+  // longer than a tenth of the period to draw (a slow display, a remote
+  // session), the next comes later, but never later than this.
+  static constexpr UINT kLongestPeriodMs = 250;
   // Above the ids that the controls' standard classes use for their own timers.
   static constexpr UINT_PTR kTimerId = 0x5CA7;
 
@@ -25,8 +29,34 @@ class FramePacer {
   // could be had; the caller then shows its changes at once.
   bool Request(HWND window) {
     if (pending_) return true;
-    pending_ = window && SetTimer(window, kTimerId, kPeriodMs, nullptr) != 0;
+    pending_ = window && SetTimer(window, kTimerId, Period(), nullptr) != 0;
     return pending_;
+  }
+
+  // Measures a stretch of drawing, from construction to destruction; the
+  // next frame's period follows from the longest one since the last frame.
+  class Drawing {
+   public:
+    explicit Drawing(FramePacer& pacer) : pacer_(pacer) { QueryPerformanceCounter(&start_); }
+    ~Drawing() {
+      LARGE_INTEGER end, frequency;
+      QueryPerformanceCounter(&end);
+      QueryPerformanceFrequency(&frequency);
+      const double ms = double(end.QuadPart - start_.QuadPart) * 1000.0 / double(frequency.QuadPart);
+      if (ms > pacer_.drawingMs_) pacer_.drawingMs_ = ms;
+    }
+    Drawing(const Drawing&) = delete;
+    Drawing& operator=(const Drawing&) = delete;
+
+   private:
+    FramePacer& pacer_;
+    LARGE_INTEGER start_;
+  };
+
+  UINT Period() const {
+    const double wanted = 10 * drawingMs_;
+    if (wanted <= kPeriodMs) return kPeriodMs;
+    return wanted >= kLongestPeriodMs ? kLongestPeriodMs : UINT(wanted);
   }
 
   // Call for WM_TIMER: true if it is the frame asked for, which the caller
@@ -35,13 +65,13 @@ class FramePacer {
     if (timerId != kTimerId) return false;
     KillTimer(window, kTimerId);
     pending_ = false;
+    drawingMs_ = 0;
     return true;
   }
 
-  bool Pending() const { return pending_; }
-
  private:
   bool pending_ = false;
+  double drawingMs_ = 0;  // the longest drawing since the last frame
 };
 
 }  // namespace vcl

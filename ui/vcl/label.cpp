@@ -63,9 +63,11 @@ void TLabel::Paint() {
 
 LRESULT TLabel::HandleMessage(UINT msg, WPARAM wp, LPARAM lp) {
   switch (msg) {
-    case WM_PAINT:
+    case WM_PAINT: {
+      FramePacer::Drawing drawing(frames_);
       Paint();
       return 0;
+    }
     case WM_NCHITTEST:
       return HTTRANSPARENT;  // clicks go to what lies beneath, as with static text
     case WM_TIMER:

@@ -50,7 +50,13 @@ void ApplyScrollInfo(HWND hwnd, int bar, const SCROLLINFO& wanted) {
     return;
   }
   SetScrollInfo(hwnd, bar, &wanted, FALSE);
-  RedrawWindow(hwnd, nullptr, nullptr, RDW_FRAME | RDW_INVALIDATE);
+  // Only the bar is marked: the whole window would repaint every cell too.
+  // The bars lie outside the client area, past its right and bottom edges.
+  RECT client{};
+  GetClientRect(hwnd, &client);
+  RECT area = bar == SB_VERT ? RECT{client.right, 0, client.right + GetSystemMetrics(SM_CXVSCROLL), client.bottom}
+                             : RECT{0, client.bottom, client.right, client.bottom + GetSystemMetrics(SM_CYHSCROLL)};
+  RedrawWindow(hwnd, &area, nullptr, RDW_FRAME | RDW_INVALIDATE);
 }
 
 }  // namespace
@@ -242,9 +248,15 @@ LRESULT CALLBACK TStringGrid::WindowProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM 
 
 LRESULT TStringGrid::HandleMessage(UINT msg, WPARAM wp, LPARAM lp) {
   switch (msg) {
-    case WM_PAINT:
+    case WM_PAINT: {
+      FramePacer::Drawing drawing(frames_);
       OnPaint();
       return 0;
+    }
+    case WM_NCPAINT: {  // the scroll bars
+      FramePacer::Drawing drawing(frames_);
+      return DefWindowProcW(hwnd_, msg, wp, lp);
+    }
     case WM_ERASEBKGND:
       return 1;  // WM_PAINT covers every pixel
     case WM_TIMER:
