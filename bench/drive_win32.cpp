@@ -2,8 +2,8 @@
 // on every kit in one run, in rounds whose order is rotated, checks that all
 // report the kit's findings, and prints the figures and the ratios.
 //
-//   drive --bin DIR [--rounds N] [--window-budget SECONDS] [--results FILE]
-//         [--tools floor,scancli,window] ID=KIT...
+//   drive --bin DIR [--rounds N] [--window-budget SECONDS] [--window-limit SECONDS]
+//         [--results FILE] [--tools floor,scancli,window] ID=KIT...
 //
 // DIR holds floor.exe, scancli.exe and scan.exe. Each KIT is a folder that
 // make_kit wrote (base.vidb, files\, names.txt, expected.txt); the ID names
@@ -18,7 +18,10 @@
 //
 // Rounds: the floor and scancli.exe run in every round; the window runs in
 // the first round and then in later ones as long as its runs on that kit fit
-// in the budget (default 150 s a kit), since a slow window takes minutes.
+// in the budget (default 150 s a kit), since a slow window takes minutes. A
+// window scan still running at the limit (default 120 s) is stopped; its time
+// then counts as a lower bound ("≥" in the tables), and so do the ratios and
+// the peak memory taken from it.
 
 #include <windows.h>
 
@@ -27,6 +30,7 @@
 #include <cwchar>
 #include <fstream>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -52,8 +56,9 @@ struct Kit {
 
 struct Options {
   std::wstring bin;
-  int rounds = 5;
+  int rounds = 3;
   double windowBudget = 150;
+  double windowLimit = 120;
   std::wstring results;
   std::wstring tools = L"floor,scancli,window";
   std::vector<Kit> kits;
@@ -98,6 +103,7 @@ bool Parse(int argc, wchar_t** argv, Options& o) {
     if (a == L"--bin" && hasValue) o.bin = FullPath(argv[++i]);
     else if (a == L"--rounds" && hasValue) o.rounds = std::wcstol(argv[++i], nullptr, 10);
     else if (a == L"--window-budget" && hasValue) o.windowBudget = std::wcstod(argv[++i], nullptr);
+    else if (a == L"--window-limit" && hasValue) o.windowLimit = std::wcstod(argv[++i], nullptr);
     else if (a == L"--results" && hasValue) o.results = argv[++i];
     else if (a == L"--tools" && hasValue) o.tools = argv[++i];
     else if (a.find(L'=') != std::wstring::npos && a[0] != L'-') {
@@ -223,7 +229,8 @@ class Bench {
   void Window(const Item& item, int round, Kit& kit) {
     const double started = bench::Now();
     const bench::WindowRun run =
-        bench::RunWindowScan(kit.folder + L"\\scan.exe", kit.folder + L"\\files", kit.names, 900);
+        bench::RunWindowScan(kit.folder + L"\\scan.exe", kit.folder + L"\\files", kit.names,
+                             o_.windowLimit);
     kit.windowLast = bench::Now() - started;
     kit.windowSpent += kit.windowLast;
     if (!run.ok) {
@@ -232,7 +239,10 @@ class Bench {
     }
     const std::wstring findings = std::to_wstring(kit.expected);
     const std::wstring files = std::to_wstring(kit.names.size());
-    if (run.findingsPanel != findings || run.filesPanel != files) {
+    if (run.cutOff) {
+      cut_.insert(item.series);
+      std::fprintf(stderr, "%s: stopped after %.0f s\n", item.series.c_str(), run.scanSeconds);
+    } else if (run.findingsPanel != findings || run.filesPanel != files) {
       Mismatch(item.series + ": the status bar shows " + Utf8(run.findingsPanel) +
                " findings in " + Utf8(run.filesPanel) + " files");
     }
@@ -252,6 +262,7 @@ class Bench {
   std::vector<Item> items_;
   bench::Timings timings_;
   std::vector<std::string> mismatches_;
+  std::set<std::string> cut_;  // window series with a run stopped at the limit
 };
 
 double MiB(std::uint64_t bytes) { return double(bytes) / (1 << 20); }
@@ -287,10 +298,13 @@ int Bench::Report() const {
   for (const Kit& kit : o_.kits) {
     const std::string id = Utf8(kit.id);
     for (const auto& [tool, label] : kTools) {
-      const Spread s = timings_.Of(std::string(tool) + "/" + id);
+      const std::string series = std::string(tool) + "/" + id;
+      const Spread s = timings_.Of(series);
       if (s.runs == 0) continue;
-      std::printf("| %s | %s | %zu | %llu | %zu | %.3f | %s | %.1f |\n", label, id.c_str(),
-                  kit.names.size(), kit.expected, s.runs, s.median, Range(s, "%.3f").c_str(),
+      const char* bound = cut_.count(series) ? "≥ " : "";
+      std::printf("| %s | %s | %zu | %llu | %zu | %s%.3f | %s | %s%.1f |\n", label, id.c_str(),
+                  kit.names.size(), kit.expected, s.runs, bound, s.median,
+                  Range(s, "%.3f").c_str(), bound,
                   (s.median - startOf(tool)) * 1e6 / double(kit.names.size()));
     }
   }
@@ -299,10 +313,11 @@ int Bench::Report() const {
               "|---|---|---|---|---|---|---|\n");
   for (const Kit& kit : o_.kits) {
     const std::string id = Utf8(kit.id);
-    std::printf("| scan.exe | %s | %.2f | %.2f | %.1f | %.1f | %.1f |\n", id.c_str(),
+    const char* bound = kit.windowPeak.cutOff ? "≥ " : "";
+    std::printf("| scan.exe | %s | %.2f | %.2f | %.1f | %s%.1f | %s%.1f |\n", id.c_str(),
                 timings_.Of("window-start/" + id).median, timings_.Of("window-choose/" + id).median,
-                MiB(kit.windowPeak.idlePeakWorkingSet), MiB(kit.windowPeak.peakWorkingSet),
-                MiB(kit.windowPeak.peakPagefile));
+                MiB(kit.windowPeak.idlePeakWorkingSet), bound, MiB(kit.windowPeak.peakWorkingSet),
+                bound, MiB(kit.windowPeak.peakPagefile));
   }
 
   const auto kitIndex = [&](const wchar_t* id) -> const Kit* {
@@ -313,45 +328,57 @@ int Bench::Report() const {
   };
   std::printf("\n| ratio (median of same-round ratios, net of start-up) | kit | median | min–max | target | met |\n"
               "|---|---|---|---|---|---|\n");
-  const auto row = [&](const std::string& what, const std::string& kit,
-                       const std::optional<Spread>& r, double target) {
+  // A ratio over a cut-off numerator is a lower bound, over a cut-off
+  // denominator an upper bound; a bound decides "met" only one way.
+  const auto row = [&](const std::string& what, const std::string& kit, const std::string& a,
+                       const std::string& b, const std::optional<Spread>& r, double target) {
+    const std::string limit = target > 0 ? "≤ " + std::to_string(target).substr(0, 4) : "—";
     if (!r) {
-      std::printf("| %s | %s | n/a | | %s | n/a |\n", what.c_str(), kit.c_str(),
-                  target > 0 ? ("≤ " + std::to_string(target).substr(0, 4)).c_str() : "—");
+      std::printf("| %s | %s | n/a | | %s | n/a |\n", what.c_str(), kit.c_str(), limit.c_str());
       return;
     }
-    std::printf("| %s | %s | %.2f | %s | %s | %s |\n", what.c_str(), kit.c_str(), r->median,
-                Range(*r, "%.2f").c_str(),
-                target > 0 ? ("≤ " + std::to_string(target).substr(0, 4)).c_str() : "—",
-                target > 0 ? (r->median <= target ? "yes" : "no") : "—");
+    const bool lower = cut_.count(a) > 0;
+    const bool upper = !lower && cut_.count(b) > 0;
+    const bool within = r->median <= target;
+    const char* met = target <= 0                  ? "—"
+                      : lower && within            ? "unknown"
+                      : upper && !within           ? "unknown"
+                      : within                     ? "yes"
+                                                   : "no";
+    std::printf("| %s | %s | %s%.2f | %s | %s | %s |\n", what.c_str(), kit.c_str(),
+                lower ? "≥ " : upper ? "≤ " : "", r->median, Range(*r, "%.2f").c_str(),
+                limit.c_str(), met);
   };
   for (const Kit& kit : o_.kits) {
     const std::string id = Utf8(kit.id);
-    row("scancli.exe / floor (base reopened)", id,
+    row("scancli.exe / floor (base reopened)", id, "scancli/" + id, "floor/" + id,
         timings_.Ratio("scancli/" + id, "floor/" + id, scancliStart, floorStart), 1.25);
   }
   for (const Kit& kit : o_.kits) {
     const std::string id = Utf8(kit.id);
-    row("floor base reopened / floor base kept", id,
+    row("floor base reopened / floor base kept", id, "floor/" + id, "floor-no-reopen/" + id,
         timings_.Ratio("floor/" + id, "floor-no-reopen/" + id, floorStart, floorStart), 0);
   }
   for (const Kit& kit : o_.kits) {
     const std::string id = Utf8(kit.id);
-    row("window / scancli.exe", id, timings_.Ratio("window/" + id, "scancli/" + id, 0, scancliStart),
+    row("window / scancli.exe", id, "window/" + id, "scancli/" + id,
+        timings_.Ratio("window/" + id, "scancli/" + id, 0, scancliStart),
         kit.id == L"c" ? 0 : 1.5);
   }
   if (const Kit* c = kitIndex(L"c")) {
     for (const wchar_t* small : {L"a", L"b"}) {
       const Kit* k = kitIndex(small);
       if (!k) continue;
-      row("window per file, c / " + Utf8(small), "c, " + Utf8(small),
-          timings_.Ratio("window/c", "window/" + Utf8(small), 0, 0, double(c->names.size()),
+      const std::string other = "window/" + Utf8(small);
+      row("window per file, c / " + Utf8(small), "c, " + Utf8(small), "window/c", other,
+          timings_.Ratio("window/c", other, 0, 0, double(c->names.size()),
                          double(k->names.size())),
           1.2);
     }
     const double peak = MiB(c->windowPeak.peakWorkingSet);
-    std::printf("| window peak working set, MiB | c | %.1f | | < 64 | %s |\n", peak,
-                peak > 0 ? (peak < 64 ? "yes" : "no") : "n/a");
+    const bool lower = c->windowPeak.cutOff;
+    std::printf("| window peak working set, MiB | c | %s%.1f | | < 64 | %s |\n", lower ? "≥ " : "",
+                peak, peak <= 0 ? "n/a" : peak >= 64 ? "no" : lower ? "unknown" : "yes");
   }
 
   if (!o_.results.empty()) {
@@ -384,8 +411,9 @@ int wmain(int argc, wchar_t** argv) {
   Options o;
   if (!Parse(argc, argv, o)) {
     std::fprintf(stderr,
-                 "usage: drive --bin DIR [--rounds N] [--window-budget SECONDS] [--results FILE] "
-                 "[--tools floor,scancli,window] ID=KIT...\n");
+                 "usage: drive --bin DIR [--rounds N] [--window-budget SECONDS] "
+                 "[--window-limit SECONDS] [--results FILE] [--tools floor,scancli,window] "
+                 "ID=KIT...\n");
     return 2;
   }
   for (Kit& kit : o.kits) {

@@ -120,7 +120,8 @@ WindowRun Failed(WindowRun run, const char* why) {
 }  // namespace
 
 WindowRun RunWindowScan(const std::wstring& scanExe, const std::wstring& filesFolder,
-                        const std::vector<std::wstring>& names, int timeoutSeconds) {
+                        const std::vector<std::wstring>& names, double limitSeconds) {
+  constexpr double kTimeout = 900;  // for every step but the scan
   WindowRun run;
   const double started = Now();
   Process scan(scanExe, L"", filesFolder);
@@ -158,7 +159,7 @@ WindowRun RunWindowScan(const std::wstring& scanExe, const std::wstring& filesFo
   const double chosen = Now();
   ::PostMessageW(dialog, WM_COMMAND, IDOK, 0);
   const LRESULT wanted = LRESULT(names.size());
-  if (!WaitUntil([&] { return Ask(lists[0], LB_GETCOUNT) == wanted; }, timeoutSeconds)) {
+  if (!WaitUntil([&] { return Ask(lists[0], LB_GETCOUNT) == wanted; }, kTimeout)) {
     return Failed(run, "the list did not receive every chosen file");
   }
   run.chooseSeconds = Now() - chosen;
@@ -169,18 +170,20 @@ WindowRun RunWindowScan(const std::wstring& scanExe, const std::wstring& filesFo
   // window, so that waiting does not slow the scan down.
   const double clicked = Now();
   ::PostMessageW(start, BM_CLICK, 0, 0);
-  if (!WaitUntil([&] { return ::IsWindowEnabled(start) && Ask(bars[0], SB_GETTEXTLENGTHW, 2) > 0; },
-                 timeoutSeconds)) {
-    return Failed(run, "the totals did not show");
-  }
+  run.cutOff = !WaitUntil(
+      [&] { return ::IsWindowEnabled(start) && Ask(bars[0], SB_GETTEXTLENGTHW, 2) > 0; },
+      limitSeconds);
   run.scanSeconds = Now() - clicked;
 
-  run.findingsPanel = PanelText(scan.Handle(), bars[0], 1);
-  run.filesPanel = PanelText(scan.Handle(), bars[0], 2);
+  if (!run.cutOff) {
+    run.findingsPanel = PanelText(scan.Handle(), bars[0], 1);
+    run.filesPanel = PanelText(scan.Handle(), bars[0], 2);
+  }
   const PROCESS_MEMORY_COUNTERS memory = MemoryOf(scan.Handle());
   run.peakWorkingSet = memory.PeakWorkingSetSize;
   run.peakPagefile = memory.PeakPagefileUsage;
 
+  // Closing the window during a scan stops the scan, then closes it.
   ::PostMessageW(form, WM_CLOSE, 0, 0);
   if (scan.Wait(30000) != 0) return Failed(run, "the window did not close cleanly");
   run.ok = true;

@@ -12,6 +12,7 @@ namespace bench {
 struct WindowRun {
   bool ok = false;
   std::string failure;           // what went wrong, when not ok
+  bool cutOff = false;           // the scan was stopped at the limit: scanSeconds is a lower bound
   double startSeconds = 0;       // CreateProcessW until the window shows
   double chooseSeconds = 0;      // OK in the dialog until the list holds every file
   double scanSeconds = 0;        // the click on Start until the totals show
@@ -24,8 +25,10 @@ struct WindowRun {
 
 // `scanExe` lies beside its base; the dialog opens in `filesFolder` (the
 // program's working folder), where every one of `names` lies. The names are
-// typed into the dialog's file-name box as one list of quoted names.
+// typed into the dialog's file-name box as one list of quoted names. A scan
+// still running after `limitSeconds` is stopped by closing the window; the
+// run then counts as cut off, and its figures are lower bounds.
 WindowRun RunWindowScan(const std::wstring& scanExe, const std::wstring& filesFolder,
-                        const std::vector<std::wstring>& names, int timeoutSeconds);
+                        const std::vector<std::wstring>& names, double limitSeconds);
 
 }  // namespace bench
