@@ -58,4 +58,4 @@ win() { winepath -w "$1" 2>/dev/null; }
 # that is not the benchmark's business.
 wine "$build/bin/drive.exe" --bin "$(win "$build/bin")" --results "$(win "$build/results.tsv")" \
   "${options[@]}" "$@" a="$(win "$kits/a")" b="$(win "$kits/b")" c="$(win "$kits/c")" \
-  2> >(grep -v 'FS volume label and serial are not available' >&2) | tee "$build/results.md"
+  2> >(grep --line-buffered -v 'FS volume label and serial are not available' >&2) | tee "$build/results.md"
