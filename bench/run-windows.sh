@@ -1,0 +1,61 @@
+#!/usr/bin/env bash
+# The Windows benchmark from a clean clone, in one command (under Wine here):
+#   bench/run-windows.sh [--quick] [drive options, e.g. --rounds 5 --window-limit 600]
+# Installs what is missing, builds scan.exe, scancli.exe, the Win32 floor and
+# the driver into build/bench-windows (and the kit generator for Linux into
+# build/bench-kit), writes the three kits, brings up Wine on the display
+# WINE_ENV_DISPLAY (default :85) and runs the driver, which times the floor,
+# scancli.exe and the window in one run and prints the tables. The tables
+# also go to build/bench-windows/results.md, every timed run to
+# build/bench-windows/results.tsv.
+#
+# Kits (12 KiB files, all in one folder, a base of 5 records):
+#   a  2,000 files, every 25th with one finding (80 findings)
+#   b  2,000 files, four findings each (8,000)
+#   c  20,000 files, one finding each (20,000)
+# --quick: kits a tenth of that size, one round, window scans stopped at 60 s:
+# a smoke run of the whole chain, not figures to quote.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+quick=0
+if [ "${1:-}" = --quick ]; then
+  quick=1
+  shift
+fi
+
+scripts/setup.sh
+
+kit_build=build/bench-kit
+build=build/bench-windows
+cmake --preset linux -B "$kit_build" -DSCAN_TESTS=OFF >/dev/null
+cmake --build "$kit_build" -j2 --target make_kit
+cmake --preset windows -B "$build" -DSCAN_TESTS=OFF >/dev/null
+cmake --build "$build" -j2 --target scan scancli floor drive
+
+scale=1
+kits=$build/kits
+options=()
+if ((quick)); then
+  scale=10
+  kits=$build/kits-quick
+  options=(--rounds 1 --window-limit 60)
+fi
+make_kit=$kit_build/bin/make_kit
+"$make_kit" --out "$kits/a" --files $((2000 / scale)) --every 25 --per-file 1
+"$make_kit" --out "$kits/b" --files $((2000 / scale)) --per-file 4
+"$make_kit" --out "$kits/c" --files $((20000 / scale)) --per-file 1
+
+export WINE_ENV_DISPLAY=${WINE_ENV_DISPLAY:-:85}
+# shellcheck source=scripts/wine-env.sh
+source scripts/wine-env.sh
+wine_env_up "$build"
+trap wine_env_down EXIT
+
+echo "machine: $(nproc) cores, $(wine --version), kernel $(uname -r)"
+win() { winepath -w "$1" 2>/dev/null; }
+# Wine notes on its own stderr that the volume of Z: has no serial number;
+# that is not the benchmark's business.
+wine "$build/bin/drive.exe" --bin "$(win "$build/bin")" --results "$(win "$build/results.tsv")" \
+  "${options[@]}" "$@" a="$(win "$kits/a")" b="$(win "$kits/b")" c="$(win "$kits/c")" \
+  2> >(grep --line-buffered -v 'FS volume label and serial are not available' >&2) | tee "$build/results.md"

@@ -1,0 +1,193 @@
+#include "window_run_win32.h"
+
+#include <windows.h>
+
+#include <commctrl.h>
+#include <psapi.h>
+
+#include <functional>
+
+#include "process_win32.h"
+
+namespace bench {
+namespace {
+
+constexpr int kFileNameCombo = 0x47C;  // cmb13, the dialog's file-name box
+
+// Checks `ready` every millisecond or so until it holds or `seconds` pass.
+bool WaitUntil(const std::function<bool()>& ready, double seconds) {
+  const double end = Now() + seconds;
+  while (!ready()) {
+    if (Now() > end) return false;
+    ::Sleep(1);
+  }
+  return true;
+}
+
+std::wstring ClassName(HWND w) {
+  wchar_t name[64] = {};
+  ::GetClassNameW(w, name, 64);
+  return name;
+}
+
+struct WindowSearch {
+  DWORD pid;
+  const wchar_t* className;
+  std::vector<HWND> found;
+};
+
+// The visible top-level window of process `pid` with the given class.
+HWND TopLevelOf(DWORD pid, const wchar_t* className) {
+  WindowSearch search{pid, className, {}};
+  ::EnumWindows(
+      [](HWND w, LPARAM p) -> BOOL {
+        auto& s = *reinterpret_cast<WindowSearch*>(p);
+        DWORD owner = 0;
+        ::GetWindowThreadProcessId(w, &owner);
+        if (owner == s.pid && ::IsWindowVisible(w) && ClassName(w) == s.className) {
+          s.found.push_back(w);
+        }
+        return s.found.empty();
+      },
+      reinterpret_cast<LPARAM>(&search));
+  return search.found.empty() ? nullptr : search.found.front();
+}
+
+std::vector<HWND> ChildrenOf(HWND parent, const wchar_t* className) {
+  WindowSearch search{0, className, {}};
+  ::EnumChildWindows(
+      parent,
+      [](HWND w, LPARAM p) -> BOOL {
+        auto& s = *reinterpret_cast<WindowSearch*>(p);
+        if (ClassName(w) == s.className) s.found.push_back(w);
+        return TRUE;
+      },
+      reinterpret_cast<LPARAM>(&search));
+  return search.found;
+}
+
+std::wstring TextOf(HWND w) {
+  std::wstring text(std::size_t(::GetWindowTextLengthW(w)) + 1, L'\0');
+  text.resize(std::size_t(::GetWindowTextW(w, text.data(), int(text.size()))));
+  return text;
+}
+
+LRESULT Ask(HWND w, UINT message, WPARAM wParam = 0, LPARAM lParam = 0) {
+  DWORD_PTR result = 0;
+  if (!::SendMessageTimeoutW(w, message, wParam, lParam, SMTO_ABORTIFHUNG, 10000, &result)) {
+    return -1;
+  }
+  return LRESULT(result);
+}
+
+// A status bar panel of another process, read through memory lent there.
+std::wstring PanelText(HANDLE process, HWND bar, int panel) {
+  constexpr std::size_t kChars = 256;
+  void* remote =
+      ::VirtualAllocEx(process, nullptr, kChars * sizeof(wchar_t), MEM_COMMIT, PAGE_READWRITE);
+  if (!remote) return L"<no memory>";
+  Ask(bar, SB_GETTEXTW, WPARAM(panel), reinterpret_cast<LPARAM>(remote));
+  std::wstring text(kChars, L'\0');
+  ::ReadProcessMemory(process, remote, text.data(), kChars * sizeof(wchar_t), nullptr);
+  ::VirtualFreeEx(process, remote, 0, MEM_RELEASE);
+  text.resize(text.find(L'\0'));
+  return text;
+}
+
+PROCESS_MEMORY_COUNTERS MemoryOf(HANDLE process) {
+  PROCESS_MEMORY_COUNTERS counters{};
+  counters.cb = sizeof counters;
+  ::GetProcessMemoryInfo(process, &counters, sizeof counters);
+  return counters;
+}
+
+// "a.exe" "b.exe" ..., as a user selecting several files sees it in the box.
+std::wstring QuotedList(const std::vector<std::wstring>& names) {
+  std::wstring list;
+  for (const std::wstring& name : names) {
+    if (!list.empty()) list += L' ';
+    list += Quoted(name);
+  }
+  return list;
+}
+
+WindowRun Failed(WindowRun run, const char* why) {
+  run.ok = false;
+  run.failure = why;
+  return run;
+}
+
+}  // namespace
+
+WindowRun RunWindowScan(const std::wstring& scanExe, const std::wstring& filesFolder,
+                        const std::vector<std::wstring>& names, double limitSeconds) {
+  constexpr double kTimeout = 900;  // for every step but the scan
+  WindowRun run;
+  const double started = Now();
+  Process scan(scanExe, L"", filesFolder);
+  if (!scan.Started()) return Failed(run, "scan.exe did not start");
+  HWND form = nullptr;
+  if (!WaitUntil([&] { return (form = TopLevelOf(scan.Id(), L"TForm1")) != nullptr; }, 30)) {
+    return Failed(run, "the window did not show");
+  }
+  run.startSeconds = Now() - started;
+  ::WaitForInputIdle(scan.Handle(), 10000);
+
+  const auto buttons = ChildrenOf(form, L"ScanSpeedButton");
+  const auto lists = ChildrenOf(form, L"ScanListBox");
+  const auto bars = ChildrenOf(form, L"ScanStatusBar");
+  if (buttons.size() != 2 || lists.size() != 1 || bars.size() != 1) {
+    return Failed(run, "the window's controls are not as expected");
+  }
+  // The folder button has a glyph and no caption; Start is captioned.
+  const HWND chooser = TextOf(buttons[0]).empty() ? buttons[0] : buttons[1];
+  const HWND start = chooser == buttons[0] ? buttons[1] : buttons[0];
+  run.idlePeakWorkingSet = MemoryOf(scan.Handle()).PeakWorkingSetSize;
+
+  ::PostMessageW(chooser, BM_CLICK, 0, 0);
+  HWND dialog = nullptr;
+  if (!WaitUntil([&] { return (dialog = TopLevelOf(scan.Id(), L"#32770")) != nullptr; }, 60)) {
+    return Failed(run, "the open-file dialog did not show");
+  }
+  const HWND fileName = ::GetDlgItem(dialog, kFileNameCombo);
+  if (!fileName) return Failed(run, "the dialog has no file-name box");
+  const std::wstring typed = QuotedList(names);
+  Ask(fileName, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(typed.c_str()));
+  if (Ask(fileName, WM_GETTEXTLENGTH) != LRESULT(typed.size())) {
+    return Failed(run, "the dialog's file-name box did not take the whole list");
+  }
+  const double chosen = Now();
+  ::PostMessageW(dialog, WM_COMMAND, IDOK, 0);
+  const LRESULT wanted = LRESULT(names.size());
+  if (!WaitUntil([&] { return Ask(lists[0], LB_GETCOUNT) == wanted; }, kTimeout)) {
+    return Failed(run, "the list did not receive every chosen file");
+  }
+  run.chooseSeconds = Now() - chosen;
+  ::WaitForInputIdle(scan.Handle(), 10000);
+
+  // The totals show in panels 1 and 2 once the scan has completed; Start is
+  // disabled while it runs, which is asked of the server, not of the
+  // window, so that waiting does not slow the scan down.
+  const double clicked = Now();
+  ::PostMessageW(start, BM_CLICK, 0, 0);
+  run.cutOff = !WaitUntil(
+      [&] { return ::IsWindowEnabled(start) && Ask(bars[0], SB_GETTEXTLENGTHW, 2) > 0; },
+      limitSeconds);
+  run.scanSeconds = Now() - clicked;
+
+  if (!run.cutOff) {
+    run.findingsPanel = PanelText(scan.Handle(), bars[0], 1);
+    run.filesPanel = PanelText(scan.Handle(), bars[0], 2);
+  }
+  const PROCESS_MEMORY_COUNTERS memory = MemoryOf(scan.Handle());
+  run.peakWorkingSet = memory.PeakWorkingSetSize;
+  run.peakPagefile = memory.PeakPagefileUsage;
+
+  // Closing the window during a scan stops the scan, then closes it.
+  ::PostMessageW(form, WM_CLOSE, 0, 0);
+  if (scan.Wait(30000) != 0) return Failed(run, "the window did not close cleanly");
+  run.ok = true;
+  return run;
+}
+
+}  // namespace bench

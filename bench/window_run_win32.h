@@ -1,0 +1,34 @@
+#pragma once
+// One scan in the window, driven from this process as a user would: scan.exe
+// is started, the files are chosen in its own open-file dialog, Start is
+// clicked, and the totals are read from its status bar.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace bench {
+
+struct WindowRun {
+  bool ok = false;
+  std::string failure;           // what went wrong, when not ok
+  bool cutOff = false;           // the scan was stopped at the limit: scanSeconds is a lower bound
+  double startSeconds = 0;       // CreateProcessW until the window shows
+  double chooseSeconds = 0;      // OK in the dialog until the list holds every file
+  double scanSeconds = 0;        // the click on Start until the totals show
+  std::wstring findingsPanel;    // status bar panel 1
+  std::wstring filesPanel;       // status bar panel 2
+  std::uint64_t idlePeakWorkingSet = 0;  // peak before the files are chosen
+  std::uint64_t peakWorkingSet = 0;      // peak once the totals show
+  std::uint64_t peakPagefile = 0;
+};
+
+// `scanExe` lies beside its base; the dialog opens in `filesFolder` (the
+// program's working folder), where every one of `names` lies. The names are
+// typed into the dialog's file-name box as one list of quoted names. A scan
+// still running after `limitSeconds` is stopped by closing the window; the
+// run then counts as cut off, and its figures are lower bounds.
+WindowRun RunWindowScan(const std::wstring& scanExe, const std::wstring& filesFolder,
+                        const std::vector<std::wstring>& names, double limitSeconds);
+
+}  // namespace bench
