@@ -276,6 +276,8 @@ TEST_F(WindowLoadTest, AScanFullOfFindingsRepaintsAtTheDisplaysPaceWithItsDataAl
   Start();
   QueryPerformanceCounter(&ended);
   const double scanMs = Milliseconds(started, ended);
+  std::cout << "scan of " << kFiles << " files: " << scanMs << " ms, grid painted " << grid.paints
+            << " times, Label2 " << label.paints << " times\n";
 
   // The data followed every change: Label2 was given each path at its turn
   // and emptied after it, and every finding has its row.
@@ -294,8 +296,6 @@ TEST_F(WindowLoadTest, AScanFullOfFindingsRepaintsAtTheDisplaysPaceWithItsDataAl
   // The pixels followed at most once a frame of 30 ms (and a few more for
   // what the system itself asks), not once per change.
   const int frames = int(scanMs / 30) + 3;
-  std::cout << "scan of " << kFiles << " files: " << scanMs << " ms, grid painted " << grid.paints
-            << " times, Label2 " << label.paints << " times\n";
   EXPECT_LE(grid.paints, frames);
   EXPECT_LE(label.paints, frames);
 

@@ -1,5 +1,8 @@
 #include "ui/vcl/label.h"
 
+#include <algorithm>
+#include <utility>
+
 #include "ui/vcl/grid_handles.h"
 #include "ui/vcl/handles.h"
 
@@ -7,7 +10,7 @@ namespace vcl {
 
 TLabel::TLabel(TControl& parent, const Bounds& bounds, const std::wstring& text,
                LabelOptions options)
-    : TControl(parent, bounds), options_(options) {
+    : TControl(parent, bounds), options_(options), text_(text) {
   static const WindowClass cls =
       OwnClass(L"ScanLabel", CS_HREDRAW | CS_VREDRAW, reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1));
   // Where a label overlaps one made before it (a text grown wider than the
@@ -18,10 +21,14 @@ TLabel::TLabel(TControl& parent, const Bounds& bounds, const std::wstring& text,
 
 void TLabel::SetText(const std::wstring& text) {
   // The scan sets the same path four times a file; only a change is shown.
-  if (text == Text()) return;
-  TControl::SetText(text);
-  FitToText();
-  if (!frames_.Request(Handle())) InvalidateRect(Handle(), nullptr, TRUE);
+  if (text != text_) TControl::SetText(text);
+}
+
+void TLabel::ShowFrame() {
+  if (std::exchange(systemCopyStale_, false)) {
+    DefaultHandling(WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text_.c_str()));
+  }
+  InvalidateRect(Handle(), nullptr, TRUE);
 }
 
 UINT TLabel::DrawFlags() const {
@@ -70,9 +77,25 @@ LRESULT TLabel::HandleMessage(UINT msg, WPARAM wp, LPARAM lp) {
     }
     case WM_NCHITTEST:
       return HTTRANSPARENT;  // clicks go to what lies beneath, as with static text
+    case WM_SETTEXT:
+      text_ = lp ? reinterpret_cast<const wchar_t*>(lp) : L"";
+      systemCopyStale_ = true;
+      FitToText();
+      if (!frames_.Request(Handle())) ShowFrame();
+      return TRUE;
+    case WM_GETTEXTLENGTH:
+      return LRESULT(text_.size());
+    case WM_GETTEXT: {
+      if (wp == 0 || !lp) return 0;
+      const std::size_t n = std::min(text_.size(), std::size_t(wp) - 1);
+      auto* out = reinterpret_cast<wchar_t*>(lp);
+      text_.copy(out, n);
+      out[n] = L'\0';
+      return LRESULT(n);
+    }
     case WM_TIMER:
       if (frames_.IsFrame(Handle(), wp)) {
-        InvalidateRect(Handle(), nullptr, TRUE);
+        ShowFrame();
         return 0;
       }
       break;
