@@ -65,7 +65,7 @@ ScanOutcome ReferenceScanFiles(const FileList& files, std::uint64_t baseRecordCo
           if (*read < kLength) return {Kind::IoFailure, detections, IoError{kReadBeyondEndOfFile}};
           if (std::memcmp(probe, record, kLength) == 0) {
             ++detections;
-            observer.FindingMade({*path, n, NameOf(n), detections});
+            observer.FindingMade({*path, n, NameOf(n), detections, offset});
           }
         }
       }

@@ -67,7 +67,7 @@ class Scan {
         }
         snapshot_.records().ForEachMatch(probe, [&](std::uint64_t record) {
           ++detections_;
-          observer_.FindingMade({path, record, DetectionName(record), detections_});
+          observer_.FindingMade({path, record, DetectionName(record), detections_, offset});
         });
         // The whole records that are left have been compared; the first one
         // missing ends the scan, as reading it would have.

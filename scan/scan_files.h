@@ -49,6 +49,7 @@ struct Finding {
   std::uint64_t recordNumber;   // 1-based position of the matching record
   std::string_view detectionName;
   std::uint64_t ordinal;        // 1 for the first finding of the scan
+  std::uint64_t offset;         // the probe's offset: 135, 2000, 7000 or 10000
 };
 
 // What a scan reports while it runs. Every notification is sent on the
