@@ -183,7 +183,8 @@ int ExportYara(const BaseLocation& base, scan::FileSystem& fs, std::ostream& out
 
 // The files from the arguments, then those from the list; or why the list
 // cannot be used. A list entry of spaces only is kept only if a file of that
-// name exists: otherwise it is taken for a blank line.
+// name exists (a folder does not count): otherwise it is taken for a blank
+// line.
 std::variant<std::vector<NativeString>, std::string> CollectFiles(const Options& options,
                                                                   const CliEnvironment& env,
                                                                   scan::FileSystem& fs) {
@@ -203,8 +204,11 @@ std::variant<std::vector<NativeString>, std::string> CollectFiles(const Options&
   for (NativeString& entry : std::get<std::vector<NativeString>>(listed)) {
     if (OnlySpaces(entry)) {
       const auto opened = fs.OpenForReading(scan::Path(entry), scan::Sharing::ReadWriteDelete);
-      if (!opened && (opened.error().code == scan::kFileNotFound ||
-                      opened.error().code == scan::kPathNotFound)) {
+      // A folder does not count: Windows drops trailing spaces, so there
+      // "   " names the current folder.
+      const int code = opened ? 0 : opened.error().code;
+      if (code == scan::kFileNotFound || code == scan::kPathNotFound ||
+          code == scan::kNotRegularFile) {
         continue;
       }
     }
@@ -232,7 +236,7 @@ int Scan(const Options& options, const BaseLocation& base, std::vector<NativeStr
     return kExitError;
   }
   summary.records = std::get<OpenedBase>(opened).records;
-  opened = std::string();  // closed: the scan opens it afresh for every file
+  std::get<OpenedBase>(opened).file.reset();  // the scan opens it afresh for every file
 
   ProgressLine progress(err, env.errorIsTerminal && !options.quiet, files.size(), env.clock);
   CliObserver observer(report, progress, env);

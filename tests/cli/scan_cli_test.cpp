@@ -369,5 +369,235 @@ TEST_F(ScanCliTest, ProgressOnATerminalIsErasedBeforeEachFindingAndAtTheEnd) {
             "\rПроверено: 2 из 2" + blank);  // and before the summary
 }
 
+// One file with the same record at two offsets: two findings told apart by
+// their offsets, in both formats.
+TEST_F(ScanCliTest, TheSameRecordAtTwoOffsetsGivesTwoDistinctFindings) {
+  File("twice.exe", 20000, {{135, Sig(4)}, {10000, Sig(4)}});
+
+  EXPECT_EQ(Cli({"--base", kBase, "twice.exe"}).out,
+            "twice.exe: Trojan.Pinch FOUND at 135\n"
+            "twice.exe: Trojan.Pinch FOUND at 10000\n");
+  const auto json = Lines(Cli({"--json", "--base", kBase, "twice.exe"}).out);
+  ASSERT_EQ(json.size(), 3u);
+  EXPECT_EQ(json[0], R"({"type":"finding","path":"twice.exe","record":4,"name":"Trojan.Pinch","ordinal":1,"offset":135})");
+  EXPECT_EQ(json[1], R"({"type":"finding","path":"twice.exe","record":4,"name":"Trojan.Pinch","ordinal":2,"offset":10000})");
+}
+
+// A name that holds a line end or an escape sequence is one line of text,
+// on standard output and on standard error alike.
+TEST_F(ScanCliTest, ControlCharactersInNamesAreEscapedSoOneFindingIsOneLine) {
+  File("x\nfake.exe", 20000, {{135, Sig(1)}});
+  File("e\x1B[2Jred.exe", 20000, {{2000, Sig(2)}});
+
+  const CliRun run = Cli({"--base", kBase, "x\nfake.exe", "e\x1B[2Jred.exe", "gone\r.exe"});
+
+  EXPECT_EQ(run.out,
+            "x\\x0afake.exe: Worm.Win32.DipNet.f FOUND at 135\n"
+            "e\\x1b[2Jred.exe: Trojan.Win32.PdPinch.f FOUND at 2000\n");
+  EXPECT_EQ(Lines(run.err).front(), "scancli: gone\\x0d.exe: не проверен: файл не найден");
+}
+
+// In JSON each file that could not be checked has its own line, with the
+// system's code; --quiet leaves those out with the summary.
+TEST_F(ScanCliTest, JsonNamesEachUncheckedFileBesideTheSummarysCount) {
+  File("denied.exe", 20000);
+  fs_.FailOpen(P("denied.exe"), scan::IoError{scan::kAccessDenied});
+  File("hit.exe", 20000, {{7000, Sig(5)}});
+
+  const CliRun run = Cli({"--json", "--base", kBase, "gone.exe", "denied.exe", "hit.exe"});
+
+  EXPECT_EQ(run.status, kExitFound);
+  EXPECT_EQ(Lines(run.out),
+            (std::vector<std::string>{
+                R"({"type":"unchecked","path":"gone.exe","code":2,"message":"файл не найден"})",
+                R"({"type":"unchecked","path":"denied.exe","code":5,"message":"нет доступа"})",
+                R"({"type":"finding","path":"hit.exe","record":5,"name":"BackDoor.Haxdoor","ordinal":1,"offset":7000})",
+                Summary(6, 3, 0, 1, 2)}));
+  EXPECT_EQ(Lines(run.err).size(), 2u);  // one line each on standard error too
+
+  const CliRun quiet = Cli({"--json", "-q", "--base", kBase, "gone.exe", "hit.exe"});
+  EXPECT_EQ(quiet.status, kExitFound);
+  EXPECT_EQ(Lines(quiet.out), (std::vector<std::string>{R"({"type":"finding","path":"hit.exe","record":5,"name":"BackDoor.Haxdoor","ordinal":1,"offset":7000})"}));
+  EXPECT_EQ(quiet.err, "scancli: gone.exe: не проверен: файл не найден\n");
+}
+
+// --quiet: findings only; what went wrong is still said.
+TEST_F(ScanCliTest, QuietPrintsFindingsOnlyWithoutProgressOrSummary) {
+  File("hit.exe", 20000, {{135, Sig(1)}});
+  File("clean.exe", 20000);
+  env_.errorIsTerminal = true;
+  auto now = std::chrono::steady_clock::time_point{};
+  env_.clock = [&now] { return now += std::chrono::seconds(1); };
+
+  const CliRun run = Cli({"--quiet", "--base", kBase, "clean.exe", "hit.exe", "gone.exe"});
+
+  EXPECT_EQ(run.status, kExitFound);
+  EXPECT_EQ(run.out, "hit.exe: Worm.Win32.DipNet.f FOUND at 135\n");
+  EXPECT_EQ(run.err, "scancli: gone.exe: не проверен: файл не найден\n");
+}
+
+// Ctrl+C: the scan stops at the next file or probe and says how many files
+// it did not reach; small and missing files, which announce no probe, stop
+// it too.
+TEST_F(ScanCliTest, AnInterruptedScanSaysSoAndCountsWhatItDidNotReach) {
+  File("clean.exe", 20000);
+  File("small.exe", 50);
+  for (const std::string file : {"clean.exe", "small.exe"}) {
+    int asked = 0;
+    env_.interrupted = [&asked] { return ++asked > 3; };
+    stdin_.clear();
+    stdin_.str(file + "\n" + file + "\n" + file + "\n" + file + "\n" + file + "\n");
+
+    const CliRun run = Cli({"--json", "--base", kBase, "--list", "-"});
+
+    EXPECT_EQ(run.status, kExitError) << file;
+    const auto lines = Lines(run.out);
+    ASSERT_FALSE(lines.empty());
+    EXPECT_NE(lines.back().find(R"("outcome":"stopped","message":"проверка прервана"})"),
+              std::string::npos)
+        << lines.back();
+    EXPECT_NE(lines.back().find(R"("unreached":)"), std::string::npos);
+    EXPECT_EQ(lines.back().find(R"("unreached":0)"), std::string::npos) << lines.back();
+    EXPECT_EQ(run.err, "scancli: проверка прервана\n");
+  }
+  env_.interrupted = [] { return true; };
+  stdin_.clear();
+  stdin_.str("small.exe\nsmall.exe\n");
+  const CliRun run = Cli({"--base", kBase, "--list", "-"});
+  EXPECT_EQ(Lines(run.err), (std::vector<std::string>{
+                                "scancli: проверка прервана",
+                                "----------- ИТОГИ ПРОВЕРКИ -----------",
+                                "В базе: 6",
+                                "Файлов: 0",
+                                "Найдено: 0",
+                                "Не проверено: 0",
+                                "Проверка остановлена, осталось файлов: 2",
+                            }));
+}
+
+// Standard output that cannot be written: said on standard error, status 2,
+// and the scan goes no further; a closed pipe ends it without a word.
+struct OutputCase {
+  const char* name;
+  std::vector<std::string> args;
+  std::size_t capacity;  // bytes standard output takes before it fails
+  bool pipeClosed;
+  std::string err;       // standard error, the summary's lines left out
+};
+
+void PrintTo(const OutputCase& c, std::ostream* os) { *os << c.name; }
+
+class OutputFailureTest : public ScanCliTest, public ::testing::WithParamInterface<OutputCase> {};
+
+TEST_P(OutputFailureTest, IsAnErrorThatIsSaid) {
+  const OutputCase& c = GetParam();
+  File("hit.exe", 20000, {{135, Sig(1)}, {2000, Sig(2)}});
+  File("clean.exe", 20000);
+  File("hit2.exe", 20000, {{135, Sig(1)}});
+  FullStreamBuf full(c.capacity);
+  std::ostream out(&full);
+  std::ostringstream err;
+  int asked = 0;
+  env_.outputFailure = [&] {
+    ++asked;
+    return OutputFailure{c.pipeClosed, "No space left on device"};
+  };
+  std::vector<NativeString> args;
+  for (const auto& a : c.args) args.push_back(P(a).native());
+
+  const int status = RunScanCli(args, out, err, env_);
+
+  EXPECT_EQ(status, kExitError);
+  EXPECT_GT(asked, 0);
+  std::string messages;
+  for (const auto& line : Lines(err.str())) {
+    if (line.rfind("scancli: ", 0) == 0) messages += line + "\n";
+  }
+  EXPECT_EQ(messages, c.err);
+  // Nothing more was tried once the output had failed: the scan stopped.
+  EXPECT_EQ(full.taken.size(), c.capacity);
+  if (c.pipeClosed) {
+    EXPECT_EQ(err.str(), "");
+  }
+}
+
+const std::string kWriteFailed =
+    "scancli: не удалось записать в стандартный вывод: No space left on device\n";
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, OutputFailureTest,
+    ::testing::Values(
+        OutputCase{"ReportAtTheFirstFinding", {"--base", kBase, "hit.exe", "clean.exe"}, 0, false,
+                   kWriteFailed},
+        OutputCase{"ReportAtTheSecondFinding", {"--base", kBase, "hit.exe", "hit2.exe"}, 45,
+                   false, kWriteFailed},
+        OutputCase{"JsonSummary", {"--json", "--base", kBase, "clean.exe"}, 0, false,
+                   kWriteFailed},
+        OutputCase{"JsonFinding", {"--json", "--base", kBase, "hit.exe", "hit2.exe"}, 10, false,
+                   kWriteFailed},
+        OutputCase{"JsonUncheckedLine", {"--json", "--base", kBase, "gone.exe", "hit.exe"}, 0,
+                   false,
+                   "scancli: gone.exe: не проверен: файл не найден\n" + kWriteFailed},
+        OutputCase{"Yara", {"--yara", "--base", kBase}, 100, false, kWriteFailed},
+        OutputCase{"Help", {"--help"}, 0, false, kWriteFailed},
+        OutputCase{"PipeClosedReport", {"--base", kBase, "hit.exe", "hit2.exe"}, 0, true, ""},
+        OutputCase{"PipeClosedJson", {"--json", "--base", kBase, "clean.exe"}, 0, true, ""},
+        OutputCase{"PipeClosedYara", {"--yara", "--base", kBase}, 0, true, ""}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// The failure is told once, with the summary that shows where the scan stopped.
+TEST_F(ScanCliTest, AnUnwritableReportStopsTheScanWithASummary) {
+  File("hit.exe", 20000, {{135, Sig(1)}});
+  File("clean.exe", 20000);
+  FullStreamBuf full(0);
+  std::ostream out(&full);
+  std::ostringstream err;
+
+  const int status =
+      RunScanCli(Args({"--base", kBase, "clean.exe", "hit.exe", "clean.exe"}), out, err, env_);
+
+  EXPECT_EQ(status, kExitError);
+  EXPECT_EQ(Lines(err.str()), (std::vector<std::string>{
+                                  "scancli: не удалось записать в стандартный вывод",
+                                  "----------- ИТОГИ ПРОВЕРКИ -----------",
+                                  "В базе: 6",
+                                  "Файлов: 1",
+                                  "Найдено: 1",
+                                  "Не проверено: 0",
+                                  "Проверка остановлена, осталось файлов: 2",
+                              }));
+}
+
+// Lists: NUL-separated with -0, a NUL in a line refused by its number, and
+// lines of spaces only that name a file only where one exists.
+TEST_F(ScanCliTest, ListsSayWhatTheyCannotHoldAndReadNulSeparatedNames) {
+  File("hit.exe", 20000, {{135, Sig(1)}});
+  File("clean.exe", 20000);
+
+  stdin_.str(std::string("clean.exe\nclean.exe\0hit.exe\n", 27));
+  const CliRun refused = Cli({"--base", kBase, "--list", "-"});
+  EXPECT_EQ(refused.status, kExitError);
+  EXPECT_EQ(refused.out, "");
+  EXPECT_EQ(refused.err,
+            "scancli: список -: строка 2 содержит нулевой байт (список с разделителем NUL "
+            "читается с -0)\n");
+
+  stdin_.clear();
+  stdin_.str(std::string("clean.exe\0hit.exe\0", 18));
+  const CliRun nul = Cli({"--base", kBase, "--list", "-", "-0"});
+  EXPECT_EQ(nul.status, kExitFound);
+  EXPECT_EQ(nul.out, "hit.exe: Worm.Win32.DipNet.f FOUND at 135\n");
+
+  File("  ", 20000, {{2000, Sig(3)}});
+  File("    ", 20000);
+  fs_.FailOpen(P("    "), scan::IoError{scan::kNotRegularFile});  // a folder does not count
+  stdin_.clear();
+  stdin_.str("clean.exe\n   \n  \n \n    \n");
+  const CliRun spaces = Cli({"--json", "--base", kBase, "--list", "-"});
+  EXPECT_EQ(spaces.status, kExitFound);  // "  " exists and is checked; "   " and " " do not
+  EXPECT_EQ(Lines(spaces.out).front(), R"({"type":"finding","path":"  ","record":3,"name":"Trojan.DownLoader.1746","ordinal":1,"offset":2000})");
+  EXPECT_EQ(Lines(spaces.out).back(), Summary(6, 2, 0, 1, 0));
+}
+
 }  // namespace
 }  // namespace scancli::testing
