@@ -6,7 +6,9 @@
 
 namespace scancli {
 
-FdStreamBuf::FdStreamBuf(int fd) : fd_(fd) { setp(buffer_.data(), buffer_.data() + buffer_.size()); }
+FdStreamBuf::FdStreamBuf(int fd) : fd_(fd) {
+  setp(buffer_.data(), buffer_.data() + buffer_.size());
+}
 
 FdStreamBuf::~FdStreamBuf() { Drain(); }
 

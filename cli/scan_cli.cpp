@@ -217,6 +217,34 @@ std::variant<std::vector<NativeString>, std::string> CollectFiles(const Options&
   return files;
 }
 
+// How the scan ended, and the message that says why if it ended early.
+void RecordOutcome(const scan::ScanOutcome& outcome, const BaseLocation& base,
+                   scan::FileSystem& fs, ScanSummary& summary) {
+  switch (outcome.kind) {
+    case scan::ScanOutcome::Kind::Completed:
+      // Stopped between files: the list handed out no more entries.
+      if (summary.unreached() > 0) summary.outcome = SummaryOutcome::Stopped;
+      break;
+    case scan::ScanOutcome::Kind::BaseNotFound: {
+      summary.outcome = SummaryOutcome::Stopped;
+      auto again = scan::OpenBase(fs, base.path);  // for the reason the system gives now
+      summary.message = BaseNotFound(base, again ? std::nullopt
+                                                 : std::optional<scan::IoError>(again.error()));
+      break;
+    }
+    case scan::ScanOutcome::Kind::Cancelled:
+      summary.outcome = SummaryOutcome::Stopped;
+      break;
+    case scan::ScanOutcome::Kind::IoFailure:
+      summary.outcome = SummaryOutcome::Error;
+      summary.message = scan::IoErrorBoxText(outcome.error.code);
+      if (outcome.error.code == scan::kReadBeyondEndOfFile) {
+        summary.message += " База " + PrintablePath(base.path) + " стала короче, чем при запуске.";
+      }
+      break;
+  }
+}
+
 int Scan(const Options& options, const BaseLocation& base, std::vector<NativeString> files,
          scan::FileSystem& fs, std::ostream& out, std::ostream& err, const CliEnvironment& env) {
   Report report(options.json ? OutputFormat::JsonLines : OutputFormat::Human, options.quiet, out,
@@ -248,28 +276,7 @@ int Scan(const Options& options, const BaseLocation& base, std::vector<NativeStr
   summary.findings = outcome.detectionCount;
   summary.reached = observer.reached();
   summary.unchecked = observer.unchecked();
-  switch (outcome.kind) {
-    case scan::ScanOutcome::Kind::Completed:
-      if (summary.unreached() > 0) summary.outcome = SummaryOutcome::Stopped;
-      break;
-    case scan::ScanOutcome::Kind::BaseNotFound: {
-      summary.outcome = SummaryOutcome::Stopped;
-      auto again = scan::OpenBase(fs, base.path);  // for the reason the system gives now
-      summary.message = BaseNotFound(base, again ? std::nullopt
-                                                 : std::optional<scan::IoError>(again.error()));
-      break;
-    }
-    case scan::ScanOutcome::Kind::Cancelled:
-      summary.outcome = SummaryOutcome::Stopped;
-      break;
-    case scan::ScanOutcome::Kind::IoFailure:
-      summary.outcome = SummaryOutcome::Error;
-      summary.message = scan::IoErrorBoxText(outcome.error.code);
-      if (outcome.error.code == scan::kReadBeyondEndOfFile) {
-        summary.message += " База " + PrintablePath(base.path) + " стала короче, чем при запуске.";
-      }
-      break;
-  }
+  RecordOutcome(outcome, base, fs, summary);
   std::optional<OutputFailure> failure;
   if (report.outputFailed()) failure = FailureOf(env);
   if (failure && failure->pipeClosed) return kExitError;  // its reader wants nothing more
