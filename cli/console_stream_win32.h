@@ -17,7 +17,8 @@ namespace scancli {
 class ConsoleStreamBuf final : public std::streambuf {
  public:
   // Writes up to `size` bytes to the handle and sets `written`; returns 0 or
-  // the system's error code. WriteFile unless a test passes its own.
+  // the system's error code. WriteFile unless a test passes its own, which
+  // also makes the buffer write bytes as to a file, never to a console.
   using ByteWriter = std::function<DWORD(const char* data, DWORD size, DWORD& written)>;
 
   // How much may gather before it is written without a flush.

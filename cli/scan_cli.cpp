@@ -109,7 +109,7 @@ class StoppingFileList final : public scan::FileList {
 };
 
 int UsageFailure(std::ostream& err, const std::string& message) {
-  err << "scancli: " << message << "\nСправка: scancli --help\n" << std::flush;
+  err << "scancli: " << message << " (справка: scancli --help)\n" << std::flush;
   return kExitError;
 }
 

@@ -315,7 +315,8 @@ TEST_F(ScanCliTest, UsageErrorsPrintNothingOnStandardOutput) {
     EXPECT_EQ(run.status, kExitError);
     EXPECT_EQ(run.out, "");
     EXPECT_EQ(run.err.rfind("scancli: ", 0), 0u) << run.err;
-    EXPECT_NE(run.err.find("\nСправка: scancli --help\n"), std::string::npos);
+    EXPECT_EQ(Lines(run.err).size(), 1u) << run.err;  // one message, with its prefix
+    EXPECT_NE(run.err.find(" (справка: scancli --help)\n"), std::string::npos);
   }
 }
 
