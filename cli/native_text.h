@@ -19,6 +19,19 @@ using NativeString = scan::Path::string_type;
 std::string ToUtf8(const NativeString& text);
 inline std::string ToUtf8(const scan::Path& path) { return ToUtf8(path.native()); }
 
+// Whether ToUtf8(text) names the same path, that is, whether the conversion
+// lost nothing: false for a POSIX name that is not valid UTF-8 and for a
+// Windows name with an unpaired surrogate.
+bool ConvertsExactly(const NativeString& text);
+
+// The path's own bytes: on POSIX the name as it is, on Windows its UTF-16
+// code units, little-endian.
+std::string NativeBytes(const NativeString& text);
+
+// Whether "\" separates folders in the platform's paths (on Windows), rather
+// than being a character a name may hold.
+extern const bool kBackslashIsSeparator;
+
 // A path named in UTF-8 text, such as a line of a list file.
 scan::Path PathFromUtf8(std::string_view utf8);
 

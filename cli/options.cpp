@@ -1,25 +1,86 @@
 #include "cli/options.h"
 
+#include <algorithm>
 #include <string_view>
+
+#include "cli/utf8.h"
 
 namespace scancli {
 namespace {
 
-// Takes the value of an option that needs one: "--base=FILE" or "--base FILE".
-// Returns false if there is none.
-bool TakeValue(const std::vector<NativeString>& args, std::size_t& i, std::size_t nameLength,
-               std::optional<scan::Path>& into) {
-  const NativeString& arg = args[i];
-  if (arg.size() > nameLength) {  // "--name=value"; the caller checked the '='
-    into = scan::Path(arg.substr(nameLength + 1));
-    return true;
+// The table entry for an argument's option name ("--base" of "--base=x"), or
+// nothing. A short name is only ever the whole argument.
+const OptionSpec* Find(std::string_view name, std::string_view whole) {
+  for (const OptionSpec& spec : kOptionTable) {
+    if (name == spec.name || (spec.shortName && whole == spec.shortName)) return &spec;
   }
-  if (i + 1 >= args.size()) return false;
-  into = scan::Path(args[++i]);
-  return true;
+  return nullptr;
+}
+
+std::optional<scan::Path>& ValueSlot(Options& options, OptionId id) {
+  return id == OptionId::Base ? options.base : options.list;
+}
+
+bool& FlagOf(Options& options, OptionId id) {
+  switch (id) {
+    case OptionId::Null: return options.nullSeparated;
+    case OptionId::Json: return options.json;
+    case OptionId::Quiet: return options.quiet;
+    case OptionId::Yara: return options.yara;
+    case OptionId::Help: return options.help;
+    default: return options.version;
+  }
+}
+
+std::string Label(const OptionSpec& spec) {
+  std::string label = spec.name;
+  if (spec.shortName) label = std::string(spec.shortName) + ", " + label;
+  if (spec.valueName) label += std::string(" ") + spec.valueName;
+  return label;
+}
+
+const OptionSpec& Spec(OptionId id) {
+  for (const OptionSpec& spec : kOptionTable) {
+    if (spec.id == id) return spec;
+  }
+  return kOptionTable.front();
+}
+
+std::string Synopsis(const OptionSpec& spec) {
+  return spec.valueName ? std::string(spec.name) + " " + spec.valueName : spec.name;
 }
 
 }  // namespace
+
+std::string UsageLines() {
+  std::string scan = "Использование: scancli";
+  for (const OptionSpec& spec : kOptionTable) {
+    const OptionId id = spec.id;
+    if (id == OptionId::Yara || id == OptionId::Help || id == OptionId::Version) continue;
+    scan += " [" + Synopsis(spec) + "]";
+  }
+  const std::string indent(CodePointCount("Использование: "), ' ');
+  return scan + " [--] [ФАЙЛ...]\n" + indent + "scancli " + Spec(OptionId::Yara).name + " [" +
+         Synopsis(Spec(OptionId::Base)) + "]\n" + indent + "scancli " +
+         Spec(OptionId::Help).name + " | " + Spec(OptionId::Version).name + "\n";
+}
+
+std::string OptionsHelp() {
+  std::size_t width = 0;
+  for (const OptionSpec& spec : kOptionTable) width = std::max(width, CodePointCount(Label(spec)));
+  const std::string indent(2 + width + 2, ' ');
+  std::string text;
+  for (const OptionSpec& spec : kOptionTable) {
+    const std::string label = Label(spec);
+    text += "  " + label + std::string(width - CodePointCount(label) + 2, ' ');
+    for (const char c : std::string_view(spec.help)) {
+      text += c;
+      if (c == '\n') text += indent;
+    }
+    text += '\n';
+  }
+  return text;
+}
 
 std::variant<Options, UsageError> ParseOptions(const std::vector<NativeString>& args) {
   Options options;
@@ -32,42 +93,43 @@ std::variant<Options, UsageError> ParseOptions(const std::vector<NativeString>& 
       options.files.emplace_back(arg);
       continue;
     }
-    const std::string_view name = std::string_view(text).substr(0, text.find('='));
-    const bool hasInlineValue = name.size() < text.size();
-
-    if (name == "--base" || name == "--list") {
-      std::optional<scan::Path>& slot = name == "--base" ? options.base : options.list;
-      if (slot) return UsageError{"параметр " + std::string(name) + " указан дважды"};
-      if (!TakeValue(args, i, name.size(), slot)) {
-        return UsageError{"после " + std::string(name) + " нужно имя файла"};
-      }
-      continue;
-    }
-    if (hasInlineValue && (name == "--json" || name == "--yara" || name == "--help" ||
-                           name == "--version" || name == "--")) {
-      return UsageError{"параметр " + std::string(name) + " не принимает значения"};
-    }
     if (text == "--") {
       optionsEnded = true;
-    } else if (text == "--json") {
-      options.json = true;
-    } else if (text == "--yara") {
-      options.yara = true;
-    } else if (text == "--help" || text == "-h") {
-      options.help = true;
-    } else if (text == "--version") {
-      options.version = true;
+      continue;
+    }
+    const std::string_view name = std::string_view(text).substr(0, text.find('='));
+    const OptionSpec* spec = Find(name, text);
+    if (!spec) return UsageError{"неизвестный параметр: " + text};
+    const bool hasInlineValue = name.size() < text.size();
+
+    if (!spec->valueName) {
+      if (hasInlineValue) {
+        return UsageError{"параметр " + std::string(name) + " не принимает значения"};
+      }
+      FlagOf(options, spec->id) = true;
+      continue;
+    }
+    std::optional<scan::Path>& slot = ValueSlot(options, spec->id);
+    if (slot) return UsageError{"параметр " + std::string(name) + " указан дважды"};
+    if (hasInlineValue) {
+      slot = scan::Path(arg.substr(name.size() + 1));
+    } else if (i + 1 < args.size()) {
+      slot = scan::Path(args[++i]);
     } else {
-      return UsageError{"неизвестный параметр: " + text};
+      return UsageError{"после " + std::string(name) + " нужно имя файла"};
     }
   }
 
   if (options.help || options.version) return options;
   if (options.yara) {
-    if (!options.files.empty() || options.list || options.json) {
+    if (!options.files.empty() || options.list || options.json || options.quiet ||
+        options.nullSeparated) {
       return UsageError{"с --yara можно указать только --base"};
     }
     return options;
+  }
+  if (options.nullSeparated && !options.list) {
+    return UsageError{"параметр --null (-0) действует только вместе с --list"};
   }
   if (options.files.empty() && !options.list) {
     return UsageError{"не указаны файлы для проверки"};

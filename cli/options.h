@@ -1,12 +1,14 @@
 #pragma once
 // The command line of scancli:
-//   scancli [--base FILE] [--list FILE] [--json] [--] [FILE...]
+//   scancli [--base FILE] [--list FILE [-0]] [--json] [--quiet] [--] [FILE...]
 //   scancli --yara [--base FILE]
 //   scancli --help | --version
-// Options may also be written --base=FILE and --list=FILE. Everything after
-// "--", and every argument that does not start with "-" (a lone "-" included),
-// is a file to check.
+// Options that take a value may also be written --base=FILE and --list=FILE.
+// Everything after "--", and every argument that does not start with "-" (a
+// lone "-" included), is a file to check. Every option is described once, in
+// kOptionTable, which drives both the parser and the help text.
 
+#include <array>
 #include <optional>
 #include <string>
 #include <variant>
@@ -20,12 +22,49 @@ namespace scancli {
 struct Options {
   std::optional<scan::Path> base;  // nothing: base.vidb beside the executable
   std::optional<scan::Path> list;  // "-" is standard input
+  bool nullSeparated = false;      // the list's entries end in NUL, not in a line end
   bool json = false;
+  bool quiet = false;              // findings only: no progress line, no summary
   bool yara = false;
   bool help = false;
   bool version = false;
-  std::vector<scan::Path> files;  // in the order given
+  std::vector<scan::Path> files;   // in the order given
 };
+
+enum class OptionId { Base, List, Null, Json, Quiet, Yara, Help, Version };
+
+struct OptionSpec {
+  OptionId id;
+  const char* name;       // "--base"
+  const char* shortName;  // "-0", or nullptr
+  const char* valueName;  // "ФАЙЛ" for an option that takes a value, else nullptr
+  const char* help;       // UTF-8; "\n" starts a continuation line
+};
+
+inline constexpr std::array<OptionSpec, 8> kOptionTable = {{
+    {OptionId::Base, "--base", nullptr, "ФАЙЛ",
+     "база сигнатур; по умолчанию base.vidb в папке программы"},
+    {OptionId::List, "--list", nullptr, "ФАЙЛ",
+     "взять пути из файла, по одному в строке (после путей из\n"
+     "командной строки); \"-\" читает стандартный ввод"},
+    {OptionId::Null, "--null", "-0", nullptr,
+     "пути в списке разделены нулевым байтом (find -print0)"},
+    {OptionId::Json, "--json", nullptr, nullptr, "вывод в формате JSON Lines"},
+    {OptionId::Quiet, "--quiet", "-q", nullptr,
+     "только находки: без строки хода проверки и без итогов"},
+    {OptionId::Yara, "--yara", nullptr, nullptr,
+     "вывести базу как правила YARA и завершить работу"},
+    {OptionId::Help, "--help", "-h", nullptr, "показать эту справку"},
+    {OptionId::Version, "--version", nullptr, nullptr, "показать версию"},
+}};
+
+// "Использование: scancli ..." with the forms of the command line, from
+// kOptionTable.
+std::string UsageLines();
+
+// The option lines of the help text, one option after another as in
+// kOptionTable, descriptions aligned in one column.
+std::string OptionsHelp();
 
 // What is wrong with a command line, as one line of Russian text (UTF-8).
 struct UsageError {

@@ -19,8 +19,9 @@ void ProgressLine::Update(std::size_t done) {
   const std::string text =
       "Проверено: " + std::to_string(done) + " из " + std::to_string(total_);
   const std::size_t width = CodePointCount(text);
-  // Carriage return and overwrite: a shorter text cannot occur (the counts
-  // only grow), but pad anyway in case the line was cleared in between.
+  // Carriage return and overwrite, padded to the widest text drawn so far
+  // (Clear keeps that width), so that no tail of an earlier, longer line is
+  // left on the screen whatever was drawn or cleared in between.
   err_ << '\r' << text;
   if (width < width_) err_ << std::string(width_ - width, ' ');
   err_ << std::flush;
@@ -35,7 +36,6 @@ void ProgressLine::Clear() {
   // understand escape sequences.
   err_ << '\r' << std::string(width_, ' ') << '\r' << std::flush;
   drawn_ = false;
-  width_ = 0;
 }
 
 }  // namespace scancli

@@ -23,7 +23,8 @@ class ProgressLine {
   // never drawn or the last drawing is at least kInterval old.
   void Update(std::size_t done);
 
-  // Erases the line, if shown, so that other output starts on a clean line.
+  // Erases the line, if shown, so that other output starts on a clean line:
+  // blanks as wide as the widest text drawn so far.
   void Clear();
 
  private:
@@ -34,7 +35,7 @@ class ProgressLine {
   bool drawn_ = false;          // whether the line is on the screen now
   bool everDrawn_ = false;
   std::chrono::steady_clock::time_point lastDrawn_{};
-  std::size_t width_ = 0;       // in characters, to blank it out again
+  std::size_t width_ = 0;       // of the widest text drawn, in characters
 };
 
 }  // namespace scancli

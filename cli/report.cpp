@@ -1,7 +1,7 @@
 #include "cli/report.h"
 
 #include "cli/json.h"
-#include "cli/native_text.h"
+#include "cli/printable.h"
 
 namespace scancli {
 namespace {
@@ -24,48 +24,66 @@ std::string UncheckedReason(scan::IoError why) {
     case scan::kAccessDenied: return "нет доступа";
     case scan::kSharingViolation: return "файл занят другой программой";
     case scan::kTooManyOpenFiles: return "слишком много открытых файлов";
-    case scan::kNotRegularFile: return "не обычный файл";
+    case scan::kNotRegularFile: return "не обычный файл (папка, устройство или канал)";
     default: return "ошибка ввода-вывода (" + scan::IoErrorMessage(why.code) + ")";
   }
 }
 
+void Report::Out(const std::string& line) {
+  if (outputFailed()) return;
+  out_ << line << std::flush;
+}
+
 void Report::Finding(const scan::Finding& finding) {
-  const std::string path = ToUtf8(finding.path);
   if (format_ == OutputFormat::Human) {
     // A record without a detection name is still a finding; its number
     // stands in for the name.
     const std::string name = finding.detectionName.empty()
                                  ? "record " + std::to_string(finding.recordNumber)
                                  : std::string(finding.detectionName);
-    out_ << path << ": " << name << " FOUND\n" << std::flush;
+    Out(PrintablePath(finding.path) + ": " + name + " FOUND at " +
+        std::to_string(finding.offset) + "\n");
     return;
   }
-  std::string line = "{\"type\":\"finding\",\"path\":";
-  AppendJsonString(line, path);
+  std::string line = "{\"type\":\"finding\",";
+  AppendJsonPath(line, "path", finding.path);
   line += ",\"record\":" + std::to_string(finding.recordNumber) + ",\"name\":";
   AppendJsonString(line, finding.detectionName);
-  line += ",\"ordinal\":" + std::to_string(finding.ordinal) + "}\n";
-  out_ << line << std::flush;
+  line += ",\"ordinal\":" + std::to_string(finding.ordinal) +
+          ",\"offset\":" + std::to_string(finding.offset) + "}\n";
+  Out(line);
 }
 
 void Report::Unchecked(const scan::Path& path, scan::IoError why) {
-  err_ << ToUtf8(path) << ": не проверен: " << UncheckedReason(why) << '\n' << std::flush;
+  Message(PrintablePath(path) + ": не проверен: " + UncheckedReason(why));
+  if (format_ != OutputFormat::JsonLines || quiet_) return;
+  std::string line = "{\"type\":\"unchecked\",";
+  AppendJsonPath(line, "path", path);
+  line += ",\"code\":" + std::to_string(why.code) + ",\"message\":";
+  AppendJsonString(line, UncheckedReason(why));
+  line += "}\n";
+  Out(line);
 }
 
-void Report::SystemMessage(const std::string& utf8) { err_ << utf8 << '\n' << std::flush; }
+void Report::Message(const std::string& utf8) { err_ << "scancli: " << utf8 << '\n' << std::flush; }
 
 void Report::Summary(const ScanSummary& s) {
+  if (quiet_) return;
   if (format_ == OutputFormat::Human) {
     err_ << "----------- ИТОГИ ПРОВЕРКИ -----------\n"
          << "В базе: " << s.records << '\n'
-         << "Файлов: " << s.files << '\n'
+         << "Файлов: " << s.reached << '\n'
          << "Найдено: " << s.findings << '\n'
-         << "Не проверено: " << s.unchecked << '\n'
-         << std::flush;
+         << "Не проверено: " << s.unchecked << '\n';
+    if (s.outcome != SummaryOutcome::Completed) {
+      err_ << "Проверка остановлена, осталось файлов: " << s.unreached() << '\n';
+    }
+    err_ << std::flush;
     return;
   }
   std::string line = "{\"type\":\"summary\",\"records\":" + std::to_string(s.records) +
-                     ",\"files\":" + std::to_string(s.files) +
+                     ",\"files\":" + std::to_string(s.reached) +
+                     ",\"unreached\":" + std::to_string(s.unreached()) +
                      ",\"findings\":" + std::to_string(s.findings) +
                      ",\"unchecked\":" + std::to_string(s.unchecked) + ",\"outcome\":\"" +
                      OutcomeName(s.outcome) + "\",\"message\":";
@@ -75,7 +93,7 @@ void Report::Summary(const ScanSummary& s) {
     AppendJsonString(line, s.message);
   }
   line += "}\n";
-  out_ << line << std::flush;
+  Out(line);
 }
 
 }  // namespace scancli

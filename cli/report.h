@@ -1,9 +1,15 @@
 #pragma once
 // Everything scancli prints about a scan, in one place: findings on standard
-// output, as "PATH: NAME FOUND" lines or as JSON Lines; files that could not
-// be checked, the system's messages and, for people, the summary on standard
-// error; in JSON mode the summary is the last object on standard output.
-// Every line is flushed at once, so a reader sees each finding as it is made.
+// output, as "PATH: NAME FOUND at OFFSET" lines or as JSON Lines; files that
+// could not be checked and the system's messages on standard error, each line
+// starting "scancli: "; the summary on standard error for people, or as the
+// last JSON object on standard output. In JSON mode each file that could not
+// be checked also gets its own object on standard output. Every line is
+// flushed at once, so a reader sees each finding as it is made. Paths in text
+// lines are escaped (Printable), so one finding is always one line.
+//
+// Once standard output has failed, nothing more is written to it; the caller
+// asks outputFailed() and says why.
 
 #include <cstdint>
 #include <ostream>
@@ -20,11 +26,15 @@ enum class SummaryOutcome { Completed, Stopped, Error };
 
 struct ScanSummary {
   std::uint64_t records = 0;    // BaseRecordCount as measured at start
-  std::uint64_t files = 0;      // entries in the list
+  std::uint64_t listed = 0;     // entries in the list
+  std::uint64_t reached = 0;    // entries whose turn ended: checked, or found uncheckable
   std::uint64_t findings = 0;
   std::uint64_t unchecked = 0;  // entries that could not be opened or were not regular files
   SummaryOutcome outcome = SummaryOutcome::Completed;
-  std::string message;          // UTF-8; empty when the scan completed
+  std::string message;          // UTF-8, without "scancli: "; empty when the scan completed
+
+  // Entries the scan did not finish because it stopped early.
+  std::uint64_t unreached() const { return listed - reached; }
 };
 
 // Why a file could not be checked, in Russian.
@@ -32,17 +42,25 @@ std::string UncheckedReason(scan::IoError why);
 
 class Report {
  public:
-  Report(OutputFormat format, std::ostream& out, std::ostream& err)
-      : format_(format), out_(out), err_(err) {}
+  // `quiet`: findings only; the summary and the JSON lines for unchecked
+  // files are left out (standard error still names unchecked files).
+  Report(OutputFormat format, bool quiet, std::ostream& out, std::ostream& err)
+      : format_(format), quiet_(quiet), out_(out), err_(err) {}
 
   void Finding(const scan::Finding& finding);
   void Unchecked(const scan::Path& path, scan::IoError why);
-  // A message of the system (not-found, I/O error), as the window shows it.
-  void SystemMessage(const std::string& utf8);
+  // One line on standard error: "scancli: " and the UTF-8 text.
+  void Message(const std::string& utf8);
   void Summary(const ScanSummary& summary);
 
+  // Whether a write to standard output has failed.
+  bool outputFailed() const { return out_.fail(); }
+
  private:
+  void Out(const std::string& line);
+
   const OutputFormat format_;
+  const bool quiet_;
   std::ostream& out_;
   std::ostream& err_;
 };

@@ -7,6 +7,7 @@
 #include "cli/base_location.h"
 #include "cli/options.h"
 #include "cli/path_list.h"
+#include "cli/printable.h"
 #include "cli/report.h"
 #include "cli/yara_rules.h"
 #include "scan/scan_files.h"
@@ -15,139 +16,287 @@
 namespace scancli {
 namespace {
 
-constexpr char kHelp[] =
-    "Использование: scancli [--base ФАЙЛ] [--list ФАЙЛ] [--json] [--] [ФАЙЛ...]\n"
-    "               scancli --yara [--base ФАЙЛ]\n"
-    "Проверяет файлы по базе сигнатур.\n"
+constexpr char kHelpTail[] =
     "\n"
-    "  --base ФАЙЛ  база сигнатур; по умолчанию base.vidb в папке программы\n"
-    "  --list ФАЙЛ  взять пути из файла, по одному в строке (после путей из\n"
-    "               командной строки); \"-\" читает стандартный ввод\n"
-    "  --json       вывод в формате JSON Lines\n"
-    "  --yara       вывести базу как правила YARA и завершить работу\n"
-    "  --help       показать эту справку\n"
-    "  --version    показать версию\n"
+    "Находки выводятся строками \"ПУТЬ: ИМЯ FOUND at СМЕЩЕНИЕ\" (с --json - JSON\n"
+    "Lines), сообщения и итоги - в стандартный поток ошибок. Управляющие символы\n"
+    "и байты не из UTF-8 в путях записываются как \\xHH, обратная косая черта\n"
+    "вне Windows - как \\\\, так что одна находка - всегда одна строка.\n"
+    "Строка списка из одних пробелов - имя файла, только если такой файл есть;\n"
+    "иначе она пропускается, как пустая.\n"
     "\n"
-    "Коды возврата: 0 - ничего не найдено, 1 - найдены сигнатуры,\n"
-    "2 - база не найдена, ошибка ввода-вывода или неверные параметры.\n";
+    "Коды возврата: 1 - найдены сигнатуры; иначе 2 - что-то не удалось: файл\n"
+    "не проверен, база недоступна, проверка остановлена, ошибка ввода-вывода,\n"
+    "неверные параметры; иначе 0 - все файлы проверены, ничего не найдено.\n"
+    "Если стандартный вывод не удалось записать, код 2 и при находках.\n";
 
-// Reports what the scan tells, keeps the counts for the summary and drives
-// the progress line.
+std::string HelpText() {
+  return UsageLines() + "Проверяет файлы по базе сигнатур.\n\n" + OptionsHelp() + kHelpTail;
+}
+
+// The status for a run that found `found` findings and had trouble or not.
+int ExitStatus(std::uint64_t found, bool troubled) {
+  if (found > 0) return kExitFound;
+  return troubled ? kExitError : kExitClean;
+}
+
+// Reports what the scan tells, keeps the counts for the summary, drives the
+// progress line and decides when the scan is to stop early.
 class CliObserver final : public scan::ScanObserver {
  public:
-  CliObserver(Report& report, ProgressLine& progress) : report_(report), progress_(progress) {}
+  CliObserver(Report& report, ProgressLine& progress, const CliEnvironment& env)
+      : report_(report), progress_(progress), env_(env) {}
 
-  bool ProbeAnnounced(const scan::Path&) override { return true; }
+  bool ProbeAnnounced(const scan::Path&) override { return !Stopping(); }
 
   void FindingMade(const scan::Finding& finding) override {
     progress_.Clear();
     report_.Finding(finding);
   }
 
-  void FileFinished(const scan::Path&) override { progress_.Update(++done_); }
+  void FileFinished(const scan::Path&) override { progress_.Update(++reached_); }
 
   void FileSkipped(const scan::Path& path, scan::IoError why) override {
+    // StoppingFileList hands out no more entries once stopping; the scan
+    // passes over each of them with an empty path, and none was reached.
+    if (stopping_ && path.empty()) return;
     progress_.Clear();
     report_.Unchecked(path, why);
     ++unchecked_;
-    progress_.Update(++done_);
+    progress_.Update(++reached_);
   }
 
+  // Whether the scan is to stop: standard output has failed or the user
+  // interrupted. Once true, stays true.
+  bool Stopping() {
+    if (!stopping_) {
+      interrupted_ = env_.interrupted && env_.interrupted();
+      stopping_ = interrupted_ || report_.outputFailed();
+    }
+    return stopping_;
+  }
+
+  bool interrupted() const { return interrupted_; }
+  std::uint64_t reached() const { return reached_; }
   std::uint64_t unchecked() const { return unchecked_; }
 
  private:
   Report& report_;
   ProgressLine& progress_;
-  std::size_t done_ = 0;
+  const CliEnvironment& env_;
+  bool stopping_ = false;
+  bool interrupted_ = false;
+  std::uint64_t reached_ = 0;
   std::uint64_t unchecked_ = 0;
 };
 
+// The scan asks its list for each entry when the entry's turn comes, so a
+// list that has no more entries once the scan is to stop ends it between
+// files too, where no probe is announced (small files, missing files).
+class StoppingFileList final : public scan::FileList {
+ public:
+  StoppingFileList(const scan::FileList& inner, CliObserver& observer)
+      : inner_(inner), observer_(observer) {}
+  std::size_t Count() const override { return inner_.Count(); }
+  std::optional<scan::Path> At(std::size_t position) const override {
+    if (observer_.Stopping()) return std::nullopt;
+    return inner_.At(position);
+  }
+
+ private:
+  const scan::FileList& inner_;
+  CliObserver& observer_;
+};
+
 int UsageFailure(std::ostream& err, const std::string& message) {
-  err << "scancli: " << message << "\nСправка: scancli --help\n" << std::flush;
+  err << "scancli: " << message << " (справка: scancli --help)\n" << std::flush;
   return kExitError;
 }
 
-int ExportYara(const BaseLocation& base, scan::FileSystem& fs, std::ostream& out,
-               std::ostream& err) {
+OutputFailure FailureOf(const CliEnvironment& env) {
+  return env.outputFailure ? env.outputFailure() : OutputFailure{};
+}
+
+std::string Describe(const OutputFailure& failure) {
+  return "не удалось записать в стандартный вывод" +
+         (failure.reason.empty() ? "" : ": " + failure.reason);
+}
+
+// Says why standard output failed, unless its reader has gone.
+void ReportOutputFailure(const CliEnvironment& env, std::ostream& err) {
+  const OutputFailure failure = FailureOf(env);
+  if (!failure.pipeClosed) err << "scancli: " << Describe(failure) << '\n' << std::flush;
+}
+
+// Writes a whole text to standard output; the status of having done so.
+int WriteOut(const std::string& text, std::ostream& out, std::ostream& err,
+             const CliEnvironment& env) {
+  if (out << text << std::flush) return kExitClean;
+  ReportOutputFailure(env, err);
+  return kExitError;
+}
+
+// The window's not-found text for the base, with the reason the system gave.
+std::string BaseNotFound(const BaseLocation& base, std::optional<scan::IoError> why) {
+  return why ? base.notFoundMessage + " Причина: " + UncheckedReason(*why) : base.notFoundMessage;
+}
+
+// The base, open, with its record count; or the message that says why not.
+struct OpenedBase {
+  std::unique_ptr<scan::RandomAccessFile> file;
+  std::uint64_t records = 0;
+};
+
+std::variant<OpenedBase, std::string> OpenTheBase(const BaseLocation& base, scan::FileSystem& fs,
+                                                  Report& report) {
   auto file = scan::OpenBase(fs, base.path);
-  if (!file) {
-    err << base.notFoundMessage << '\n' << std::flush;
+  if (!file) return BaseNotFound(base, file.error());
+  OpenedBase opened{std::move(*file), 0};
+  opened.records = scan::RecordCountOf(*opened.file);
+  if (opened.records == 0) {
+    report.Message("предупреждение: в базе " + PrintablePath(base.path) + " нет ни одной записи (" +
+                   std::to_string(opened.file->Identity().size) +
+                   " байт, запись занимает 20); найти нечего");
+  }
+  return opened;
+}
+
+int ExportYara(const BaseLocation& base, scan::FileSystem& fs, std::ostream& out,
+               std::ostream& err, const CliEnvironment& env) {
+  Report report(OutputFormat::Human, true, out, err);
+  auto opened = OpenTheBase(base, fs, report);
+  if (const auto* message = std::get_if<std::string>(&opened)) {
+    report.Message(*message);
     return kExitError;
   }
-  if (auto error = WriteYaraRules(**file, scan::RecordCountOf(**file), out)) {
-    err << scan::IoErrorBoxText(error->code) << '\n' << std::flush;
+  OpenedBase& b = std::get<OpenedBase>(opened);
+  if (auto error = WriteYaraRules(*b.file, b.records, out)) {
+    report.Message(scan::IoErrorBoxText(error->code));
+    return kExitError;
+  }
+  if (!out) {
+    ReportOutputFailure(env, err);
     return kExitError;
   }
   return kExitClean;
 }
 
-// The files from the arguments, then those from the list, or nothing if the
-// list cannot be read.
-std::optional<std::vector<NativeString>> CollectFiles(const Options& options,
-                                                      const CliEnvironment& env) {
+// The files from the arguments, then those from the list; or why the list
+// cannot be used. A list entry of spaces only is kept only if a file of that
+// name exists (a folder does not count): otherwise it is taken for a blank
+// line.
+std::variant<std::vector<NativeString>, std::string> CollectFiles(const Options& options,
+                                                                  const CliEnvironment& env,
+                                                                  scan::FileSystem& fs) {
   std::vector<NativeString> files;
   for (const scan::Path& file : options.files) files.push_back(file.native());
   if (!options.list) return files;
-  std::vector<NativeString> listed;
+
+  const std::string name = "список " + PrintablePath(*options.list) + ": ";
+  const ListFormat format = options.nullSeparated ? ListFormat::NulSeparated : ListFormat::Lines;
+  std::variant<std::vector<NativeString>, ListError> listed = ListError{"не удалось открыть"};
   if (options.list->native() == scan::Path("-").native()) {
-    if (!env.standardInput) return std::nullopt;
-    listed = ReadPathList(*env.standardInput);
-  } else {
-    std::ifstream in(*options.list, std::ios::binary);
-    if (!in) return std::nullopt;
-    listed = ReadPathList(in);
-    if (in.bad()) return std::nullopt;
+    if (env.standardInput) listed = ReadPathList(*env.standardInput, format);
+  } else if (std::ifstream in(*options.list, std::ios::binary); in) {
+    listed = ReadPathList(in, format);
   }
-  files.insert(files.end(), listed.begin(), listed.end());
+  if (const auto* error = std::get_if<ListError>(&listed)) return name + error->message;
+  for (NativeString& entry : std::get<std::vector<NativeString>>(listed)) {
+    if (OnlySpaces(entry)) {
+      const auto opened = fs.OpenForReading(scan::Path(entry), scan::Sharing::ReadWriteDelete);
+      // A folder does not count: Windows drops trailing spaces, so there
+      // "   " names the current folder.
+      const int code = opened ? 0 : opened.error().code;
+      if (code == scan::kFileNotFound || code == scan::kPathNotFound ||
+          code == scan::kNotRegularFile) {
+        continue;
+      }
+    }
+    files.push_back(std::move(entry));
+  }
   return files;
 }
 
-int Scan(const Options& options, const BaseLocation& base, std::vector<NativeString> files,
-         scan::FileSystem& fs, std::ostream& out, std::ostream& err, const CliEnvironment& env) {
-  Report report(options.json ? OutputFormat::JsonLines : OutputFormat::Human, out, err);
-  ScanSummary summary;
-  summary.files = files.size();
-
-  // Measured once, as the window does at start-up; a base missing now would
-  // stop the scan at its first file anyway.
-  const std::optional<std::uint64_t> records = scan::MeasureBase(fs, base.path);
-  if (!records) {
-    summary.outcome = SummaryOutcome::Stopped;
-    summary.message = base.notFoundMessage;
-    report.SystemMessage(summary.message);
-    report.Summary(summary);
-    return kExitError;
-  }
-  summary.records = *records;
-
-  ProgressLine progress(err, env.errorIsTerminal, files.size(), env.clock);
-  CliObserver observer(report, progress);
-  const NativeFileList list(std::move(files));
-  const scan::ScanOutcome outcome = scan::ScanFiles(list, *records, base.path, observer, fs);
-  progress.Clear();
-
-  summary.findings = outcome.detectionCount;
-  summary.unchecked = observer.unchecked();
+// How the scan ended, and the message that says why if it ended early.
+void RecordOutcome(const scan::ScanOutcome& outcome, const BaseLocation& base,
+                   scan::FileSystem& fs, ScanSummary& summary) {
   switch (outcome.kind) {
     case scan::ScanOutcome::Kind::Completed:
+      // Stopped between files: the list handed out no more entries.
+      if (summary.unreached() > 0) summary.outcome = SummaryOutcome::Stopped;
       break;
-    case scan::ScanOutcome::Kind::BaseNotFound:
+    case scan::ScanOutcome::Kind::BaseNotFound: {
       summary.outcome = SummaryOutcome::Stopped;
-      summary.message = base.notFoundMessage;
+      auto again = scan::OpenBase(fs, base.path);  // for the reason the system gives now
+      summary.message = BaseNotFound(base, again ? std::nullopt
+                                                 : std::optional<scan::IoError>(again.error()));
       break;
-    case scan::ScanOutcome::Kind::Cancelled:  // not asked for here: every probe goes on
+    }
+    case scan::ScanOutcome::Kind::Cancelled:
       summary.outcome = SummaryOutcome::Stopped;
       break;
     case scan::ScanOutcome::Kind::IoFailure:
       summary.outcome = SummaryOutcome::Error;
       summary.message = scan::IoErrorBoxText(outcome.error.code);
+      if (outcome.error.code == scan::kReadBeyondEndOfFile) {
+        summary.message += " База " + PrintablePath(base.path) + " стала короче, чем при запуске.";
+      }
       break;
   }
-  if (!summary.message.empty()) report.SystemMessage(summary.message);
-  report.Summary(summary);
+}
 
-  if (summary.outcome != SummaryOutcome::Completed) return kExitError;
-  return summary.findings > 0 ? kExitFound : kExitClean;
+int Scan(const Options& options, const BaseLocation& base, std::vector<NativeString> files,
+         scan::FileSystem& fs, std::ostream& out, std::ostream& err, const CliEnvironment& env) {
+  Report report(options.json ? OutputFormat::JsonLines : OutputFormat::Human, options.quiet, out,
+                err);
+  ScanSummary summary;
+  summary.listed = files.size();
+
+  // Measured once, as the window does at start-up; a base missing now would
+  // stop the scan at its first file anyway.
+  auto opened = OpenTheBase(base, fs, report);
+  if (const auto* message = std::get_if<std::string>(&opened)) {
+    summary.outcome = SummaryOutcome::Stopped;
+    summary.message = *message;
+    report.Message(summary.message);
+    report.Summary(summary);
+    if (report.outputFailed()) ReportOutputFailure(env, err);
+    return kExitError;
+  }
+  summary.records = std::get<OpenedBase>(opened).records;
+  std::get<OpenedBase>(opened).file.reset();  // the scan opens it afresh for every file
+
+  ProgressLine progress(err, env.errorIsTerminal && !options.quiet, files.size(), env.clock);
+  CliObserver observer(report, progress, env);
+  const NativeFileList list(std::move(files));
+  const scan::ScanOutcome outcome = scan::ScanFiles(StoppingFileList(list, observer),
+                                                    summary.records, base.path, observer, fs);
+  progress.Clear();
+
+  summary.findings = outcome.detectionCount;
+  summary.reached = observer.reached();
+  summary.unchecked = observer.unchecked();
+  RecordOutcome(outcome, base, fs, summary);
+  std::optional<OutputFailure> failure;
+  if (report.outputFailed()) failure = FailureOf(env);
+  if (failure && failure->pipeClosed) return kExitError;  // its reader wants nothing more
+  if (summary.outcome == SummaryOutcome::Stopped && summary.message.empty()) {
+    // Only an interruption or a failed output stops a scan without a word of its own.
+    summary.message = observer.interrupted() ? "проверка прервана" : Describe(FailureOf(env));
+  }
+  if (summary.outcome != SummaryOutcome::Completed) {
+    report.Message(summary.message);
+  } else if (failure) {
+    report.Message(Describe(*failure));
+  }
+  report.Summary(summary);
+  if (!failure && report.outputFailed()) {
+    failure = FailureOf(env);
+    if (!failure->pipeClosed) report.Message(Describe(*failure));
+  }
+  if (failure) return kExitError;
+  return ExitStatus(summary.findings,
+                    summary.unchecked > 0 || summary.outcome != SummaryOutcome::Completed);
 }
 
 }  // namespace
@@ -159,24 +308,20 @@ int RunScanCli(const std::vector<NativeString>& args, std::ostream& out, std::os
     return UsageFailure(err, usage->message);
   }
   const Options& options = std::get<Options>(parsed);
-  if (options.help) {
-    out << kHelp << std::flush;
-    return kExitClean;
-  }
-  if (options.version) {
-    out << "scancli " SCANCLI_VERSION "\n" << std::flush;
-    return kExitClean;
-  }
+  if (options.help) return WriteOut(HelpText(), out, err, env);
+  if (options.version) return WriteOut("scancli " SCANCLI_VERSION "\n", out, err, env);
 
   scan::FileSystem& fs = env.fileSystem ? *env.fileSystem : scan::OsFileSystem();
   const BaseLocation base = LocateBase(options.base, env.executable);
-  if (options.yara) return ExportYara(base, fs, out, err);
+  if (options.yara) return ExportYara(base, fs, out, err, env);
 
-  std::optional<std::vector<NativeString>> files = CollectFiles(options, env);
-  if (!files) {
-    return UsageFailure(err, "не удалось прочитать список файлов " + ToUtf8(*options.list));
+  auto files = CollectFiles(options, env, fs);
+  if (const auto* message = std::get_if<std::string>(&files)) {
+    err << "scancli: " << *message << '\n' << std::flush;
+    return kExitError;
   }
-  return Scan(options, base, std::move(*files), fs, out, err, env);
+  return Scan(options, base, std::move(std::get<std::vector<NativeString>>(files)), fs, out, err,
+              env);
 }
 
 }  // namespace scancli

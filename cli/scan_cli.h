@@ -4,8 +4,10 @@
 // platform's entry point (main_posix.cpp, main_win32.cpp) supplies the
 // arguments, the streams and what it knows of the terminal.
 
+#include <functional>
 #include <istream>
 #include <ostream>
+#include <string>
 #include <vector>
 
 #include "cli/native_text.h"
@@ -14,10 +16,20 @@
 
 namespace scancli {
 
-// Exit statuses, as clamscan's.
-inline constexpr int kExitClean = 0;     // the scan completed and found nothing
-inline constexpr int kExitFound = 1;     // the scan completed with findings
-inline constexpr int kExitError = 2;     // base not found, I/O error, or usage error
+// Exit statuses. "Clean" means every named file was checked and nothing was
+// found.
+inline constexpr int kExitClean = 0;  // nothing found, nothing went wrong
+inline constexpr int kExitFound = 1;  // something found (and the report was written)
+inline constexpr int kExitError = 2;  // nothing found but something went wrong: a file that
+                                      // could not be checked, the base unusable, an I/O or
+                                      // usage error, a scan stopped early; or standard output
+                                      // could not be written, whatever was found
+
+// Why a write to standard output failed.
+struct OutputFailure {
+  bool pipeClosed = false;  // the reader has gone: the tool ends without a word
+  std::string reason;       // otherwise the system's words (UTF-8)
+};
 
 struct CliEnvironment {
   scan::Path executable;                  // the default base lies in its folder
@@ -25,6 +37,11 @@ struct CliEnvironment {
   bool errorIsTerminal = false;           // show the progress line
   scan::FileSystem* fileSystem = nullptr; // nothing: the operating system's
   ProgressLine::Clock clock;              // nothing: the steady clock
+  // Asked once a write to `out` has failed. Nothing: the reason is unknown.
+  std::function<OutputFailure()> outputFailure;
+  // Asked between files and probes; true stops the scan (Ctrl+C). Nothing:
+  // never.
+  std::function<bool()> interrupted;
 };
 
 // Runs scancli with `args` (the arguments after the program's name). Writes

@@ -73,6 +73,18 @@ char32_t DecodeUtf8(std::string_view text, std::size_t& pos) {
 
 }  // namespace
 
+std::optional<char32_t> DecodeUtf8At(std::string_view text, std::size_t& pos) {
+  const std::size_t start = pos;
+  const char32_t c = DecodeUtf8(text, pos);
+  if (c == kReplacement && text.substr(start, pos - start) != "\xEF\xBF\xBD") return std::nullopt;
+  return c;
+}
+
+bool IsInvisibleControl(char32_t c) {
+  return c < 0x20 || (c >= 0x7F && c <= 0x9F) || c == 0x2028 || c == 0x2029 ||
+         (c >= 0x202A && c <= 0x202E) || (c >= 0x2066 && c <= 0x2069);
+}
+
 std::string Utf16ToUtf8(std::u16string_view text) {
   std::string out;
   out.reserve(text.size());

@@ -51,7 +51,9 @@ std::optional<scan::IoError> WriteYaraRules(scan::RandomAccessFile& base,
     auto got = base.ReadAt((n - 1) * scan::kRecordSize, record.data(), record.size());
     if (!got) return got.error();
     if (*got < record.size()) return scan::IoError{scan::kReadBeyondEndOfFile};
-    out << YaraRule(n, record);
+    // Each rule goes to the stream as it is made; once the stream has
+    // failed there is no point in reading on.
+    if (!(out << YaraRule(n, record))) return std::nullopt;
   }
   out << std::flush;
   return std::nullopt;

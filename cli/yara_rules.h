@@ -23,9 +23,11 @@ std::string YaraRuleName(std::uint64_t recordNumber);
 // The rule for one record.
 std::string YaraRule(std::uint64_t recordNumber, const scan::Signature& record);
 
-// Writes the rules for records 1 to `recordCount` of the open base `base`.
-// Returns the I/O error that stopped it, if any (kReadBeyondEndOfFile if the
-// base holds fewer records by now).
+// Writes the rules for records 1 to `recordCount` of the open base `base`,
+// each as soon as it is made. Returns the I/O error of the base that stopped
+// it, if any (kReadBeyondEndOfFile if the base holds fewer records by now).
+// Stops early, returning nothing, once `out` has failed: the caller finds
+// that in `out`'s state.
 std::optional<scan::IoError> WriteYaraRules(scan::RandomAccessFile& base,
                                             std::uint64_t recordCount, std::ostream& out);
 

@@ -34,6 +34,25 @@ inline std::vector<std::string> Lines(const std::string& text) {
   return lines;
 }
 
+// A stream buffer that takes `capacity` bytes and then fails every write, as
+// a full disk does; what it took is in `taken`.
+class FullStreamBuf final : public std::streambuf {
+ public:
+  explicit FullStreamBuf(std::size_t capacity) : capacity_(capacity) {}
+  std::string taken;
+
+ protected:
+  int_type overflow(int_type c) override {
+    if (traits_type::eq_int_type(c, traits_type::eof())) return traits_type::not_eof(c);
+    if (taken.size() >= capacity_) return traits_type::eof();
+    taken += traits_type::to_char_type(c);
+    return c;
+  }
+
+ private:
+  const std::size_t capacity_;
+};
+
 struct CliRun {
   int status = -1;
   std::string out;

@@ -14,7 +14,9 @@ std::string Describe(const std::variant<Options, UsageError>& parsed) {
   std::string d;
   if (o.base) d += "base=" + ToUtf8(*o.base) + " ";
   if (o.list) d += "list=" + ToUtf8(*o.list) + " ";
+  if (o.nullSeparated) d += "null ";
   if (o.json) d += "json ";
+  if (o.quiet) d += "quiet ";
   if (o.yara) d += "yara ";
   if (o.help) d += "help ";
   if (o.version) d += "version ";
@@ -56,6 +58,9 @@ INSTANTIATE_TEST_SUITE_P(
         OptionsCase{"ShortHelp", {"-h"}, "help files:"},
         OptionsCase{"VersionWinsOverOthers", {"--version", "f"}, "version files: [f]"},
         OptionsCase{"YaraWithBase", {"--yara", "--base", "x"}, "base=x yara files:"},
+        OptionsCase{"NullAndQuiet", {"--list", "-", "-0", "-q"}, "list=- null quiet files:"},
+        OptionsCase{"LongNullAndQuiet", {"--null", "--quiet", "--list=l"},
+                    "list=l null quiet files:"},
         OptionsCase{"CyrillicAndSpaces", {"C:\\Мои файлы\\в \"кавычках\".exe"},
                     "files: [C:\\Мои файлы\\в \"кавычках\".exe]"}),
     [](const auto& info) { return std::string(info.param.name); });
@@ -75,8 +80,53 @@ INSTANTIATE_TEST_SUITE_P(
                     "error: параметр --json не принимает значения"},
         OptionsCase{"YaraWithFiles", {"--yara", "f"}, "error: с --yara можно указать только --base"},
         OptionsCase{"YaraWithJson", {"--yara", "--json"},
-                    "error: с --yara можно указать только --base"}),
+                    "error: с --yara можно указать только --base"},
+        OptionsCase{"YaraWithQuiet", {"--yara", "-q"},
+                    "error: с --yara можно указать только --base"},
+        OptionsCase{"NullWithoutList", {"-0", "f"},
+                    "error: параметр --null (-0) действует только вместе с --list"},
+        OptionsCase{"ShortNameTakesNoValue", {"-q=1", "f"}, "error: неизвестный параметр: -q=1"},
+        OptionsCase{"QuietWithValue", {"--quiet=yes", "f"},
+                    "error: параметр --quiet не принимает значения"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// Every option of the table is both understood and described: the parser
+// and the help text cannot drift apart.
+TEST(OptionTableTest, EveryOptionParsesAndIsInTheHelp) {
+  const std::string help = UsageLines() + OptionsHelp();
+  for (const OptionSpec& spec : kOptionTable) {
+    std::vector<std::string> spellings = {spec.name};
+    if (spec.shortName) spellings.push_back(spec.shortName);
+    for (const std::string& spelling : spellings) {
+      std::vector<std::string> args = {spelling};
+      if (spec.valueName) args.push_back("x");
+      if (spec.id != OptionId::List) args.insert(args.end(), {"--list", "l"});
+      if (spec.id == OptionId::Yara) args = {spelling};
+      std::vector<NativeString> native;
+      for (const auto& a : args) native.push_back(P(a).native());
+      const std::string parsed = Describe(ParseOptions(native));
+      EXPECT_EQ(parsed.find("error"), std::string::npos) << spelling << ": " << parsed;
+    }
+    EXPECT_NE(help.find(spec.name), std::string::npos) << spec.name;
+    if (spec.shortName) {
+      EXPECT_NE(help.find(std::string(spec.shortName) + ", " + spec.name), std::string::npos);
+    }
+    EXPECT_NE(help.find(std::string(spec.help).substr(0, 20)), std::string::npos) << spec.name;
+  }
+}
+
+TEST(OptionTableTest, HelpAlignsDescriptionsInOneColumn) {
+  EXPECT_EQ(OptionsHelp().substr(0, OptionsHelp().find('\n', OptionsHelp().find('\n') + 1) + 1),
+            "  --base ФАЙЛ  база сигнатур; по умолчанию base.vidb в папке программы\n"
+            "  --list ФАЙЛ  взять пути из файла, по одному в строке (после путей из\n");
+  EXPECT_NE(OptionsHelp().find("\n               командной строки); \"-\" читает"),
+            std::string::npos);
+  EXPECT_EQ(UsageLines(),
+            "Использование: scancli [--base ФАЙЛ] [--list ФАЙЛ] [--null] [--json] [--quiet] "
+            "[--] [ФАЙЛ...]\n"
+            "               scancli --yara [--base ФАЙЛ]\n"
+            "               scancli --help | --version\n");
+}
 
 }  // namespace
 }  // namespace scancli::testing

@@ -48,5 +48,18 @@ TEST_F(ProgressLineTest, ClearBlanksTheLineOnceAndPaddingCoversLongerText) {
   EXPECT_EQ(err_.str(), "\rПроверено: 9 из 40" + blank);
 }
 
+// Clear keeps the width of the widest text drawn, so the next line is padded
+// to cover it and the next blanking covers it too.
+TEST_F(ProgressLineTest, AfterClearAShorterTextIsPaddedToTheWidestDrawn) {
+  ProgressLine line = Make(true);
+  line.Update(10);                // 19 characters
+  line.Clear();
+  now_ += milliseconds(100);
+  line.Update(9);                 // 18 characters
+  line.Clear();
+  const std::string blank = "\r" + std::string(19, ' ') + "\r";
+  EXPECT_EQ(err_.str(), "\rПроверено: 10 из 40" + blank + "\rПроверено: 9 из 40 " + blank);
+}
+
 }  // namespace
 }  // namespace scancli

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include "cli/printable.h"
 #include "cli/report.h"
 #include "cli_fixtures.h"
 #include "scan_fixtures.h"
@@ -34,7 +35,7 @@ TEST_F(ScanCliOsTest, UsesTheBaseBesideTheExecutable) {
   const CliRun run = RunCli({file.native()}, env_);
 
   EXPECT_EQ(run.status, kExitFound);
-  EXPECT_EQ(run.out, ToUtf8(file) + ": Trojan.Win32.PdPinch.f FOUND\n");
+  EXPECT_EQ(run.out, PrintablePath(file) + ": Trojan.Win32.PdPinch.f FOUND at 7000\n");
 }
 
 TEST_F(ScanCliOsTest, MissingDefaultBaseGivesTheSystemsMessage) {
@@ -44,7 +45,23 @@ TEST_F(ScanCliOsTest, MissingDefaultBaseGivesTheSystemsMessage) {
 
   EXPECT_EQ(run.status, kExitError);
   EXPECT_EQ(run.out, "");
-  EXPECT_EQ(Lines(run.err).front(), "Файл " + ToUtf8(dir_ / "base.vidb") + " не найден.");
+  EXPECT_EQ(Lines(run.err).front(),
+            "scancli: Файл " + ToUtf8(dir_ / "base.vidb") + " не найден. Причина: файл не найден");
+}
+
+// The system's reason is added to the window's text, for a real folder too.
+TEST_F(ScanCliOsTest, ABaseThatIsAFolderSaysSo) {
+  const scan::Path file = folder_.Write("a.exe", FileOf(20000));
+  fs::create_directory(dir_ / "base.vidb");
+
+  const CliRun run = RunCli({file.native()}, env_);
+
+  EXPECT_EQ(run.status, kExitError);
+  const auto refused =
+      scan::OsFileSystem().OpenForReading(dir_ / "base.vidb", scan::Sharing::ReadWrite);
+  ASSERT_FALSE(refused.ok());
+  EXPECT_EQ(Lines(run.err).front(), "scancli: Файл " + ToUtf8(dir_ / "base.vidb") +
+                                        " не найден. Причина: " + UncheckedReason(refused.error()));
 }
 
 TEST_F(ScanCliOsTest, DirectoriesAndMissingFilesAreUnchecked) {
@@ -55,14 +72,15 @@ TEST_F(ScanCliOsTest, DirectoriesAndMissingFilesAreUnchecked) {
 
   const CliRun run = RunCli({folder.native(), missing.native()}, env_);
 
-  EXPECT_EQ(run.status, kExitClean);
+  EXPECT_EQ(run.status, kExitError);  // not clean: two named files were not checked
   const auto lines = Lines(run.err);
   ASSERT_GE(lines.size(), 2u);
   // The reason is the file layer's; the tool only puts it into words.
   const auto refused = scan::OsFileSystem().OpenForReading(folder, scan::Sharing::ReadWriteDelete);
   ASSERT_FALSE(refused.ok());
-  EXPECT_EQ(lines[0], ToUtf8(folder) + ": не проверен: " + UncheckedReason(refused.error()));
-  EXPECT_EQ(lines[1], ToUtf8(missing) + ": не проверен: файл не найден");
+  EXPECT_EQ(lines[0],
+            "scancli: " + PrintablePath(folder) + ": не проверен: " + UncheckedReason(refused.error()));
+  EXPECT_EQ(lines[1], "scancli: " + PrintablePath(missing) + ": не проверен: файл не найден");
   EXPECT_EQ(lines.back(), "Не проверено: 2");
 }
 
@@ -85,7 +103,7 @@ TEST_F(ScanCliOsTest, CyrillicNamesFromAListFileComeOutAsUtf8) {
   }
   ASSERT_EQ(Lines(run.out).size(), 2u);
   EXPECT_EQ(Lines(run.out)[0], "{\"type\":\"finding\",\"path\":\"" + path +
-                                   "\",\"record\":4,\"name\":\"Trojan.Pinch\",\"ordinal\":1}");
+                                   "\",\"record\":4,\"name\":\"Trojan.Pinch\",\"ordinal\":1,\"offset\":10000}");
 }
 
 }  // namespace

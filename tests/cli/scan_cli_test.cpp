@@ -7,6 +7,7 @@
 
 #include <regex>
 
+#include "cli/options.h"
 #include "cli/report.h"
 #include "cli/yara_rules.h"
 #include "cli_fixtures.h"
@@ -55,8 +56,8 @@ TEST_F(ScanCliTest, HumanOutputNamesEachFindingAndSummarisesOnStandardError) {
 
   EXPECT_EQ(run.status, kExitFound);
   EXPECT_EQ(run.out,
-            "x.exe: Trojan.Win32.PdPinch.f FOUND\n"
-            "x.exe: record 6 FOUND\n");  // a record without a name goes by its number
+            "x.exe: Trojan.Win32.PdPinch.f FOUND at 2000\n"
+            "x.exe: record 6 FOUND at 7000\n");  // a record without a name goes by its number
   EXPECT_EQ(run.err,
             "----------- ИТОГИ ПРОВЕРКИ -----------\n"
             "В базе: 6\n"
@@ -76,9 +77,9 @@ TEST_F(ScanCliTest, JsonLinesEscapePathsAndEndWithTheSummary) {
   EXPECT_EQ(Lines(run.out),
             (std::vector<std::string>{
                 R"({"type":"finding","path":"C:\\Папка\\\"в кавычках\"\\tab\there\u0001.exe",)"
-                R"("record":3,"name":"Trojan.DownLoader.1746","ordinal":1})",
-                R"({"type":"finding","path":"z.exe","record":6,"name":"","ordinal":2})",
-                R"({"type":"summary","records":6,"files":2,"findings":2,"unchecked":0,)"
+                R"("record":3,"name":"Trojan.DownLoader.1746","ordinal":1,"offset":135})",
+                R"({"type":"finding","path":"z.exe","record":6,"name":"","ordinal":2,"offset":10000})",
+                R"({"type":"summary","records":6,"files":2,"unreached":0,"findings":2,"unchecked":0,)"
                 R"("outcome":"completed","message":null})"}));
   EXPECT_EQ(run.err, "");
 }
@@ -123,51 +124,99 @@ TEST_P(ScanEndTest, StatusAndSummary) {
 
 const auto kNothing = [](scan::testing::MemoryFileSystem&, ScriptedFileSystem&) {};
 
+// The summary line for these counts.
+std::string Summary(int records, int files, int unreached, int findings, int unchecked,
+                    const std::string& outcome = "completed", const std::string& message = "") {
+  return "{\"type\":\"summary\",\"records\":" + std::to_string(records) +
+         ",\"files\":" + std::to_string(files) + ",\"unreached\":" + std::to_string(unreached) +
+         ",\"findings\":" + std::to_string(findings) + ",\"unchecked\":" +
+         std::to_string(unchecked) + ",\"outcome\":\"" + outcome + "\",\"message\":" +
+         (message.empty() ? "null" : "\"" + message + "\"") + "}";
+}
+
+const std::string kNotFound = "Файл b.vidb не найден.";
+const std::string kShrunk =
+    "Read beyond end of file. База b.vidb стала короче, чем при запуске.";
+
+// Removes the base before its n-th opening (1 is the measurement at start,
+// n + 1 the turn of the list's n-th file).
+auto RemoveBaseAt(int opening) {
+  return [opening](scan::testing::MemoryFileSystem& fs, ScriptedFileSystem& scripted) {
+    scripted.beforeBaseOpen = [&fs, opening](int n) { if (n == opening) fs.Remove(P(kBase)); };
+  };
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Cases, ScanEndTest,
     ::testing::Values(
         EndCase{"NothingFound", kNothing, {"clean.exe", "clean.exe"}, kExitClean,
-                R"({"type":"summary","records":6,"files":2,"findings":0,"unchecked":0,"outcome":"completed","message":null})",
+                Summary(6, 2, 0, 0, 0), ""},
+        EndCase{"EmptyList", kNothing, {}, kExitClean, Summary(6, 0, 0, 0, 0), ""},
+        EndCase{"Found", kNothing, {"clean.exe", "hit.exe"}, kExitFound, Summary(6, 2, 0, 1, 0),
                 ""},
-        EndCase{"EmptyList", kNothing, {}, kExitClean,
-                R"({"type":"summary","records":6,"files":0,"findings":0,"unchecked":0,"outcome":"completed","message":null})",
-                ""},
-        EndCase{"Found", kNothing, {"clean.exe", "hit.exe"}, kExitFound,
-                R"({"type":"summary","records":6,"files":2,"findings":1,"unchecked":0,"outcome":"completed","message":null})",
-                ""},
-        EndCase{"UncheckedFilesDoNotChangeTheStatus", kNothing, {"gone.exe", "clean.exe"},
-                kExitClean,
-                R"({"type":"summary","records":6,"files":2,"findings":0,"unchecked":1,"outcome":"completed","message":null})",
-                ""},
-        EndCase{"BaseMissingAtStart",
-                [](auto& fs, auto&) { fs.Remove(P(kBase)); },
-                {"hit.exe"}, kExitError,
-                R"({"type":"summary","records":0,"files":1,"findings":0,"unchecked":0,"outcome":"stopped","message":"Файл b.vidb не найден."})",
-                "Файл b.vidb не найден.\n"},
-        EndCase{"BaseRemovedBetweenFiles",
-                // Opening 1 measures the base, 2 is hit.exe's turn.
-                [](auto& fs, auto& scripted) {
-                  scripted.beforeBaseOpen = [&fs](int n) { if (n == 3) fs.Remove(P(kBase)); };
+        // "Clean" means every named file was checked: a mistyped name is not clean.
+        EndCase{"AFileThatCouldNotBeCheckedIsNotClean", kNothing, {"gone.exe", "clean.exe"},
+                kExitError, Summary(6, 2, 0, 0, 1), ""},
+        EndCase{"FindingsWinOverFilesThatCouldNotBeChecked", kNothing, {"gone.exe", "hit.exe"},
+                kExitFound, Summary(6, 2, 0, 1, 1), ""},
+        EndCase{"BaseMissingAtStart", RemoveBaseAt(1), {"hit.exe"}, kExitError,
+                Summary(0, 0, 1, 0, 0, "stopped", kNotFound + " Причина: файл не найден"),
+                "scancli: " + kNotFound + " Причина: файл не найден\n"},
+        EndCase{"BaseIsAFolder",
+                [](auto& fs, auto&) {
+                  fs.FailOpen(P(kBase), scan::IoError{scan::kNotRegularFile});
                 },
-                {"hit.exe", "clean.exe"}, kExitError,
-                R"({"type":"summary","records":6,"files":2,"findings":1,"unchecked":0,"outcome":"stopped","message":"Файл b.vidb не найден."})",
-                "Файл b.vidb не найден.\n"},
+                {"hit.exe"}, kExitError,
+                Summary(0, 0, 1, 0, 0, "stopped",
+                        kNotFound + " Причина: не обычный файл (папка, устройство или канал)"),
+                "scancli: " + kNotFound +
+                    " Причина: не обычный файл (папка, устройство или канал)\n"},
+        EndCase{"BaseNotReadableForUs",
+                [](auto& fs, auto&) { fs.FailOpen(P(kBase), scan::IoError{scan::kAccessDenied}); },
+                {"hit.exe"}, kExitError,
+                Summary(0, 0, 1, 0, 0, "stopped", kNotFound + " Причина: нет доступа"),
+                "scancli: " + kNotFound + " Причина: нет доступа\n"},
+        // The summary counts the files the scan reached and says how many it did not.
+        EndCase{"BaseRemovedBetweenFilesNothingFound", RemoveBaseAt(4),
+                {"clean.exe", "gone.exe", "clean.exe", "clean.exe", "clean.exe"}, kExitError,
+                Summary(6, 2, 3, 0, 1, "stopped", kNotFound + " Причина: файл не найден"),
+                "scancli: " + kNotFound + " Причина: файл не найден\n"},
+        EndCase{"BaseRemovedAfterAFinding", RemoveBaseAt(3), {"hit.exe", "clean.exe"},
+                kExitFound,
+                Summary(6, 1, 1, 1, 0, "stopped", kNotFound + " Причина: файл не найден"),
+                "scancli: " + kNotFound + " Причина: файл не найден\n"},
+        // The file in whose turn the base ran short was not checked to the end.
         EndCase{"BaseShrunkAfterStart",
+                [](auto& fs, auto& scripted) {
+                  scripted.beforeBaseOpen = [&fs](int n) {
+                    if (n == 3) fs.Write(P(kBase), BaseOf({Sig(1), Sig(2)}, 19));
+                  };
+                },
+                {"clean.exe", "clean.exe", "clean.exe"}, kExitError,
+                Summary(6, 1, 2, 0, 0, "error", kShrunk), "scancli: " + kShrunk + "\n"},
+        EndCase{"BaseShrunkAfterAFinding",
                 [](auto& fs, auto& scripted) {
                   scripted.beforeBaseOpen = [&fs](int n) {
                     if (n == 2) fs.Write(P(kBase), BaseOf({Sig(1), Sig(2)}));
                   };
                 },
-                {"hit.exe"}, kExitError,
-                R"({"type":"summary","records":6,"files":1,"findings":1,"unchecked":0,"outcome":"error","message":"Read beyond end of file."})",
-                "Read beyond end of file.\n"},
+                {"hit.exe"}, kExitFound, Summary(6, 0, 1, 1, 0, "error", kShrunk),
+                "scancli: " + kShrunk + "\n"},
         EndCase{"BaseReadFails",
                 [](auto& fs, auto&) {
                   fs.FailReads(P(kBase), scan::IoError{scan::kIoDeviceError});
                 },
-                {"clean.exe"}, kExitError,
-                R"({"type":"summary","records":6,"files":1,"findings":0,"unchecked":0,"outcome":"error","message":"I/O error 1117."})",
-                "I/O error 1117.\n"}),
+                {"clean.exe"}, kExitError, Summary(6, 0, 1, 0, 0, "error", "I/O error 1117."),
+                "scancli: I/O error 1117.\n"},
+        // An empty base is usable, if useless: a warning, and the scan runs.
+        EndCase{"EmptyBase", [](auto& fs, auto&) { fs.Write(P(kBase), {}); }, {"hit.exe"},
+                kExitClean, Summary(0, 1, 0, 0, 0),
+                "scancli: предупреждение: в базе b.vidb нет ни одной записи (0 байт, запись "
+                "занимает 20); найти нечего\n"},
+        EndCase{"BaseUnderOneRecord", [](auto& fs, auto&) { fs.Write(P(kBase), BaseOf({}, 19)); },
+                {"hit.exe"}, kExitClean, Summary(0, 1, 0, 0, 0),
+                "scancli: предупреждение: в базе b.vidb нет ни одной записи (19 байт, запись "
+                "занимает 20); найти нечего\n"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ScanCliTest, UncheckedFilesAreReportedOneLineEachWithTheReason) {
@@ -182,14 +231,15 @@ TEST_F(ScanCliTest, UncheckedFilesAreReportedOneLineEachWithTheReason) {
   const CliRun run = Cli({"--base", kBase, "ok.exe", "missing.exe", "denied.exe", "locked.exe",
                        "odd.exe", "missing.exe"});
 
-  EXPECT_EQ(run.status, kExitClean);
+  EXPECT_EQ(run.status, kExitError);
   EXPECT_EQ(run.out, "");
   EXPECT_EQ(Lines(run.err), (std::vector<std::string>{
-                                "missing.exe: не проверен: файл не найден",
-                                "denied.exe: не проверен: нет доступа",
-                                "locked.exe: не проверен: файл занят другой программой",
-                                "odd.exe: не проверен: не обычный файл",
-                                "missing.exe: не проверен: файл не найден",
+                                "scancli: missing.exe: не проверен: файл не найден",
+                                "scancli: denied.exe: не проверен: нет доступа",
+                                "scancli: locked.exe: не проверен: файл занят другой программой",
+                                "scancli: odd.exe: не проверен: не обычный файл (папка, "
+                                "устройство или канал)",
+                                "scancli: missing.exe: не проверен: файл не найден",
                                 "----------- ИТОГИ ПРОВЕРКИ -----------",
                                 "В базе: 6",
                                 "Файлов: 6",
@@ -213,9 +263,9 @@ TEST_F(ScanCliTest, ArgumentsComeBeforeTheListAndDuplicatesAreKept) {
   const CliRun run = Cli({"--list", "-", "--base", kBase, "b.exe"});
 
   EXPECT_EQ(run.out,
-            "b.exe: Trojan.Win32.PdPinch.f FOUND\n"
-            "a.exe: Worm.Win32.DipNet.f FOUND\n"
-            "b.exe: Trojan.Win32.PdPinch.f FOUND\n");
+            "b.exe: Trojan.Win32.PdPinch.f FOUND at 135\n"
+            "a.exe: Worm.Win32.DipNet.f FOUND at 135\n"
+            "b.exe: Trojan.Win32.PdPinch.f FOUND at 135\n");
 }
 
 TEST_F(ScanCliTest, FindingsAreTheCoresForTheSameList) {
@@ -245,7 +295,7 @@ TEST_F(ScanCliTest, FindingsAreTheCoresForTheSameList) {
   const CliRun run = Cli(args);
   std::vector<std::string> got;
   const std::regex finding(
-      R"re(\{"type":"finding","path":"([^"]*)","record":(\d+),"name":"([^"]*)","ordinal":(\d+)\})re");
+      R"re(\{"type":"finding","path":"([^"]*)","record":(\d+),"name":"([^"]*)","ordinal":(\d+),"offset":(135|2000|7000|10000)\})re");
   for (const auto& line : Lines(run.out)) {
     std::smatch m;
     if (std::regex_match(line, m, finding)) {
@@ -260,12 +310,13 @@ TEST_F(ScanCliTest, FindingsAreTheCoresForTheSameList) {
 
 TEST_F(ScanCliTest, UsageErrorsPrintNothingOnStandardOutput) {
   for (const std::vector<std::string>& args :
-       {std::vector<std::string>{}, {"--bogus", "f"}, {"--base"}, {"--list", "no/such/list"}}) {
+       {std::vector<std::string>{}, {"--bogus", "f"}, {"--base"}, {"-0", "f"}}) {
     const CliRun run = Cli(args);
     EXPECT_EQ(run.status, kExitError);
     EXPECT_EQ(run.out, "");
     EXPECT_EQ(run.err.rfind("scancli: ", 0), 0u) << run.err;
-    EXPECT_NE(run.err.find("\nСправка: scancli --help\n"), std::string::npos);
+    EXPECT_EQ(Lines(run.err).size(), 1u) << run.err;  // one message, with its prefix
+    EXPECT_NE(run.err.find(" (справка: scancli --help)\n"), std::string::npos);
   }
 }
 
@@ -273,13 +324,15 @@ TEST_F(ScanCliTest, ListFromStandardInputNeedsOne) {
   env_.standardInput = nullptr;
   const CliRun run = Cli({"--list", "-"});
   EXPECT_EQ(run.status, kExitError);
-  EXPECT_EQ(run.err, "scancli: не удалось прочитать список файлов -\nСправка: scancli --help\n");
+  EXPECT_EQ(run.err, "scancli: список -: не удалось открыть\n");
 }
 
 TEST_F(ScanCliTest, HelpAndVersionGoToStandardOutput) {
   const CliRun help = Cli({"--help"});
   EXPECT_EQ(help.status, kExitClean);
-  EXPECT_EQ(help.out.rfind("Использование: scancli [--base ФАЙЛ] [--list ФАЙЛ] [--json]", 0), 0u);
+  EXPECT_EQ(help.out.rfind(UsageLines() + "Проверяет файлы по базе сигнатур.\n\n" + OptionsHelp(), 0),
+            0u);
+  EXPECT_NE(help.out.find("Коды возврата: 1 - найдены сигнатуры; иначе 2"), std::string::npos);
   const CliRun version = Cli({"--version"});
   EXPECT_EQ(version.status, kExitClean);
   EXPECT_TRUE(std::regex_match(version.out, std::regex("scancli \\d+\\.\\d+\\.\\d+\n")));
@@ -297,7 +350,8 @@ TEST_F(ScanCliTest, YaraWithoutTheBaseSaysItIsNotFound) {
   const CliRun run = Cli({"--yara"});  // the default base: app/base.vidb
   EXPECT_EQ(run.status, kExitError);
   EXPECT_EQ(run.out, "");
-  EXPECT_EQ(run.err, "Файл " + ToUtf8(scan::AppDirOf(P("app/scancli"))) + "base.vidb не найден.\n");
+  EXPECT_EQ(run.err, "scancli: Файл " + ToUtf8(scan::AppDirOf(P("app/scancli"))) +
+                         "base.vidb не найден. Причина: файл не найден\n");
 }
 
 TEST_F(ScanCliTest, ProgressOnATerminalIsErasedBeforeEachFindingAndAtTheEnd) {
@@ -309,11 +363,241 @@ TEST_F(ScanCliTest, ProgressOnATerminalIsErasedBeforeEachFindingAndAtTheEnd) {
 
   const CliRun run = Cli({"--base", kBase, "a.exe", "b.exe"});
 
-  EXPECT_EQ(run.out, "b.exe: Worm.Win32.DipNet.f FOUND\n");
+  EXPECT_EQ(run.out, "b.exe: Worm.Win32.DipNet.f FOUND at 135\n");
   const std::string blank = "\r" + std::string(17, ' ') + "\r";
   EXPECT_EQ(run.err.substr(0, run.err.find("---")),
             "\rПроверено: 1 из 2" + blank +  // erased before b.exe's finding
             "\rПроверено: 2 из 2" + blank);  // and before the summary
+}
+
+// One file with the same record at two offsets: two findings told apart by
+// their offsets, in both formats.
+TEST_F(ScanCliTest, TheSameRecordAtTwoOffsetsGivesTwoDistinctFindings) {
+  File("twice.exe", 20000, {{135, Sig(4)}, {10000, Sig(4)}});
+
+  EXPECT_EQ(Cli({"--base", kBase, "twice.exe"}).out,
+            "twice.exe: Trojan.Pinch FOUND at 135\n"
+            "twice.exe: Trojan.Pinch FOUND at 10000\n");
+  const auto json = Lines(Cli({"--json", "--base", kBase, "twice.exe"}).out);
+  ASSERT_EQ(json.size(), 3u);
+  EXPECT_EQ(json[0], R"({"type":"finding","path":"twice.exe","record":4,"name":"Trojan.Pinch","ordinal":1,"offset":135})");
+  EXPECT_EQ(json[1], R"({"type":"finding","path":"twice.exe","record":4,"name":"Trojan.Pinch","ordinal":2,"offset":10000})");
+}
+
+// A name that holds a line end or an escape sequence is one line of text,
+// on standard output and on standard error alike.
+TEST_F(ScanCliTest, ControlCharactersInNamesAreEscapedSoOneFindingIsOneLine) {
+  File("x\nfake.exe", 20000, {{135, Sig(1)}});
+  File("e\x1B[2Jred.exe", 20000, {{2000, Sig(2)}});
+
+  const CliRun run = Cli({"--base", kBase, "x\nfake.exe", "e\x1B[2Jred.exe", "gone\r.exe"});
+
+  EXPECT_EQ(run.out,
+            "x\\x0afake.exe: Worm.Win32.DipNet.f FOUND at 135\n"
+            "e\\x1b[2Jred.exe: Trojan.Win32.PdPinch.f FOUND at 2000\n");
+  EXPECT_EQ(Lines(run.err).front(), "scancli: gone\\x0d.exe: не проверен: файл не найден");
+}
+
+// In JSON each file that could not be checked has its own line, with the
+// system's code; --quiet leaves those out with the summary.
+TEST_F(ScanCliTest, JsonNamesEachUncheckedFileBesideTheSummarysCount) {
+  File("denied.exe", 20000);
+  fs_.FailOpen(P("denied.exe"), scan::IoError{scan::kAccessDenied});
+  File("hit.exe", 20000, {{7000, Sig(5)}});
+
+  const CliRun run = Cli({"--json", "--base", kBase, "gone.exe", "denied.exe", "hit.exe"});
+
+  EXPECT_EQ(run.status, kExitFound);
+  EXPECT_EQ(Lines(run.out),
+            (std::vector<std::string>{
+                R"({"type":"unchecked","path":"gone.exe","code":2,"message":"файл не найден"})",
+                R"({"type":"unchecked","path":"denied.exe","code":5,"message":"нет доступа"})",
+                R"({"type":"finding","path":"hit.exe","record":5,"name":"BackDoor.Haxdoor","ordinal":1,"offset":7000})",
+                Summary(6, 3, 0, 1, 2)}));
+  EXPECT_EQ(Lines(run.err).size(), 2u);  // one line each on standard error too
+
+  const CliRun quiet = Cli({"--json", "-q", "--base", kBase, "gone.exe", "hit.exe"});
+  EXPECT_EQ(quiet.status, kExitFound);
+  EXPECT_EQ(Lines(quiet.out), (std::vector<std::string>{R"({"type":"finding","path":"hit.exe","record":5,"name":"BackDoor.Haxdoor","ordinal":1,"offset":7000})"}));
+  EXPECT_EQ(quiet.err, "scancli: gone.exe: не проверен: файл не найден\n");
+}
+
+// --quiet: findings only; what went wrong is still said.
+TEST_F(ScanCliTest, QuietPrintsFindingsOnlyWithoutProgressOrSummary) {
+  File("hit.exe", 20000, {{135, Sig(1)}});
+  File("clean.exe", 20000);
+  env_.errorIsTerminal = true;
+  auto now = std::chrono::steady_clock::time_point{};
+  env_.clock = [&now] { return now += std::chrono::seconds(1); };
+
+  const CliRun run = Cli({"--quiet", "--base", kBase, "clean.exe", "hit.exe", "gone.exe"});
+
+  EXPECT_EQ(run.status, kExitFound);
+  EXPECT_EQ(run.out, "hit.exe: Worm.Win32.DipNet.f FOUND at 135\n");
+  EXPECT_EQ(run.err, "scancli: gone.exe: не проверен: файл не найден\n");
+}
+
+// Ctrl+C: the scan stops at the next file or probe and says how many files
+// it did not reach; small and missing files, which announce no probe, stop
+// it too.
+TEST_F(ScanCliTest, AnInterruptedScanSaysSoAndCountsWhatItDidNotReach) {
+  File("clean.exe", 20000);
+  File("small.exe", 50);
+  for (const std::string file : {"clean.exe", "small.exe"}) {
+    int asked = 0;
+    env_.interrupted = [&asked] { return ++asked > 3; };
+    stdin_.clear();
+    stdin_.str(file + "\n" + file + "\n" + file + "\n" + file + "\n" + file + "\n");
+
+    const CliRun run = Cli({"--json", "--base", kBase, "--list", "-"});
+
+    EXPECT_EQ(run.status, kExitError) << file;
+    const auto lines = Lines(run.out);
+    ASSERT_FALSE(lines.empty());
+    EXPECT_NE(lines.back().find(R"("outcome":"stopped","message":"проверка прервана"})"),
+              std::string::npos)
+        << lines.back();
+    EXPECT_NE(lines.back().find(R"("unreached":)"), std::string::npos);
+    EXPECT_EQ(lines.back().find(R"("unreached":0)"), std::string::npos) << lines.back();
+    EXPECT_EQ(run.err, "scancli: проверка прервана\n");
+  }
+  env_.interrupted = [] { return true; };
+  stdin_.clear();
+  stdin_.str("small.exe\nsmall.exe\n");
+  const CliRun run = Cli({"--base", kBase, "--list", "-"});
+  EXPECT_EQ(Lines(run.err), (std::vector<std::string>{
+                                "scancli: проверка прервана",
+                                "----------- ИТОГИ ПРОВЕРКИ -----------",
+                                "В базе: 6",
+                                "Файлов: 0",
+                                "Найдено: 0",
+                                "Не проверено: 0",
+                                "Проверка остановлена, осталось файлов: 2",
+                            }));
+}
+
+// Standard output that cannot be written: said on standard error, status 2,
+// and the scan goes no further; a closed pipe ends it without a word.
+struct OutputCase {
+  const char* name;
+  std::vector<std::string> args;
+  std::size_t capacity;  // bytes standard output takes before it fails
+  bool pipeClosed;
+  std::string err;       // standard error, the summary's lines left out
+};
+
+void PrintTo(const OutputCase& c, std::ostream* os) { *os << c.name; }
+
+class OutputFailureTest : public ScanCliTest, public ::testing::WithParamInterface<OutputCase> {};
+
+TEST_P(OutputFailureTest, IsAnErrorThatIsSaid) {
+  const OutputCase& c = GetParam();
+  File("hit.exe", 20000, {{135, Sig(1)}, {2000, Sig(2)}});
+  File("clean.exe", 20000);
+  File("hit2.exe", 20000, {{135, Sig(1)}});
+  FullStreamBuf full(c.capacity);
+  std::ostream out(&full);
+  std::ostringstream err;
+  int asked = 0;
+  env_.outputFailure = [&] {
+    ++asked;
+    return OutputFailure{c.pipeClosed, "No space left on device"};
+  };
+  std::vector<NativeString> args;
+  for (const auto& a : c.args) args.push_back(P(a).native());
+
+  const int status = RunScanCli(args, out, err, env_);
+
+  EXPECT_EQ(status, kExitError);
+  EXPECT_GT(asked, 0);
+  std::string messages;
+  for (const auto& line : Lines(err.str())) {
+    if (line.rfind("scancli: ", 0) == 0) messages += line + "\n";
+  }
+  EXPECT_EQ(messages, c.err);
+  // Nothing more was tried once the output had failed: the scan stopped.
+  EXPECT_EQ(full.taken.size(), c.capacity);
+  if (c.pipeClosed) {
+    EXPECT_EQ(err.str(), "");
+  }
+}
+
+const std::string kWriteFailed =
+    "scancli: не удалось записать в стандартный вывод: No space left on device\n";
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, OutputFailureTest,
+    ::testing::Values(
+        OutputCase{"ReportAtTheFirstFinding", {"--base", kBase, "hit.exe", "clean.exe"}, 0, false,
+                   kWriteFailed},
+        OutputCase{"ReportAtTheSecondFinding", {"--base", kBase, "hit.exe", "hit2.exe"}, 45,
+                   false, kWriteFailed},
+        OutputCase{"JsonSummary", {"--json", "--base", kBase, "clean.exe"}, 0, false,
+                   kWriteFailed},
+        OutputCase{"JsonFinding", {"--json", "--base", kBase, "hit.exe", "hit2.exe"}, 10, false,
+                   kWriteFailed},
+        OutputCase{"JsonUncheckedLine", {"--json", "--base", kBase, "gone.exe", "hit.exe"}, 0,
+                   false,
+                   "scancli: gone.exe: не проверен: файл не найден\n" + kWriteFailed},
+        OutputCase{"Yara", {"--yara", "--base", kBase}, 100, false, kWriteFailed},
+        OutputCase{"Help", {"--help"}, 0, false, kWriteFailed},
+        OutputCase{"PipeClosedReport", {"--base", kBase, "hit.exe", "hit2.exe"}, 0, true, ""},
+        OutputCase{"PipeClosedJson", {"--json", "--base", kBase, "clean.exe"}, 0, true, ""},
+        OutputCase{"PipeClosedYara", {"--yara", "--base", kBase}, 0, true, ""}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// The failure is told once, with the summary that shows where the scan stopped.
+TEST_F(ScanCliTest, AnUnwritableReportStopsTheScanWithASummary) {
+  File("hit.exe", 20000, {{135, Sig(1)}});
+  File("clean.exe", 20000);
+  FullStreamBuf full(0);
+  std::ostream out(&full);
+  std::ostringstream err;
+
+  const int status =
+      RunScanCli(Args({"--base", kBase, "clean.exe", "hit.exe", "clean.exe"}), out, err, env_);
+
+  EXPECT_EQ(status, kExitError);
+  EXPECT_EQ(Lines(err.str()), (std::vector<std::string>{
+                                  "scancli: не удалось записать в стандартный вывод",
+                                  "----------- ИТОГИ ПРОВЕРКИ -----------",
+                                  "В базе: 6",
+                                  "Файлов: 1",
+                                  "Найдено: 1",
+                                  "Не проверено: 0",
+                                  "Проверка остановлена, осталось файлов: 2",
+                              }));
+}
+
+// Lists: NUL-separated with -0, a NUL in a line refused by its number, and
+// lines of spaces only that name a file only where one exists.
+TEST_F(ScanCliTest, ListsSayWhatTheyCannotHoldAndReadNulSeparatedNames) {
+  File("hit.exe", 20000, {{135, Sig(1)}});
+  File("clean.exe", 20000);
+
+  stdin_.str(std::string("clean.exe\nclean.exe\0hit.exe\n", 27));
+  const CliRun refused = Cli({"--base", kBase, "--list", "-"});
+  EXPECT_EQ(refused.status, kExitError);
+  EXPECT_EQ(refused.out, "");
+  EXPECT_EQ(refused.err,
+            "scancli: список -: строка 2 содержит нулевой байт (список с разделителем NUL "
+            "читается с -0)\n");
+
+  stdin_.clear();
+  stdin_.str(std::string("clean.exe\0hit.exe\0", 18));
+  const CliRun nul = Cli({"--base", kBase, "--list", "-", "-0"});
+  EXPECT_EQ(nul.status, kExitFound);
+  EXPECT_EQ(nul.out, "hit.exe: Worm.Win32.DipNet.f FOUND at 135\n");
+
+  File("  ", 20000, {{2000, Sig(3)}});
+  File("    ", 20000);
+  fs_.FailOpen(P("    "), scan::IoError{scan::kNotRegularFile});  // a folder does not count
+  stdin_.clear();
+  stdin_.str("clean.exe\n   \n  \n \n    \n");
+  const CliRun spaces = Cli({"--json", "--base", kBase, "--list", "-"});
+  EXPECT_EQ(spaces.status, kExitFound);  // "  " exists and is checked; "   " and " " do not
+  EXPECT_EQ(Lines(spaces.out).front(), R"({"type":"finding","path":"  ","record":3,"name":"Trojan.DownLoader.1746","ordinal":1,"offset":2000})");
+  EXPECT_EQ(Lines(spaces.out).back(), Summary(6, 2, 0, 1, 0));
 }
 
 }  // namespace

@@ -4,7 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <fstream>
@@ -35,13 +39,16 @@ class ScancliProcessTest : public ::testing::Test {
     folder_.Write("base.vidb", BaseOf({Sig(1), Sig(2)}));
     folder_.Write("hit.exe", FileOf(3000, {{2000, Sig(1)}}));
     folder_.Write("clean.exe", FileOf(3000));
+    folder_.Write("x\nfake.exe", FileOf(3000, {{2000, Sig(2)}}));
   }
 
   // Runs `./scancli ARGS` in the test folder with standard output and error
-  // redirected to files; returns the exit status.
-  int RunScancli(const std::string& args, const std::string& input = "") {
+  // redirected to files (standard output to `outTo` if given); returns the
+  // exit status.
+  int RunScancli(const std::string& args, const std::string& input = "",
+                 const std::string& outTo = "out.txt") {
     const std::string command = "cd '" + dir_.string() + "' && printf '" + input +
-                                "' | ./scancli " + args + " >out.txt 2>err.txt";
+                                "' | ./scancli " + args + " >" + outTo + " 2>err.txt";
     const int raw = std::system(command.c_str());
     out_ = Slurp(dir_ / "out.txt");
     err_ = Slurp(dir_ / "err.txt");
@@ -59,18 +66,91 @@ TEST_F(ScancliProcessTest, ExitStatusesAndStreams) {
     int status;
     std::string out;
   };
+  const std::string hit = "hit.exe: Worm.Win32.DipNet.f FOUND at 2000\n";
   const std::vector<Case> cases = {
       {"clean.exe", "", 0, ""},
-      {"clean.exe hit.exe", "", 1, "hit.exe: Worm.Win32.DipNet.f FOUND\n"},
-      {"--list -", "hit.exe\\n", 1, "hit.exe: Worm.Win32.DipNet.f FOUND\n"},
+      {"clean.exe hit.exe", "", 1, hit},
+      {"--list -", "hit.exe\\n", 1, hit},
       {"--base none.vidb hit.exe", "", 2, ""},
+      {"--base . hit.exe", "", 2, ""},
       {"--nonsense", "", 2, ""},
+      {"nope.exe", "", 2, ""},
+      {"clean.exe nope.exe", "", 2, ""},
+      // The line is not cut at the NUL: the list is refused.
+      {"--list -", "clean.exe\\0hit.exe\\n", 2, ""},
+      {"--list - -0", "clean.exe\\0hit.exe\\0", 1, hit},
+      {"--list - --null", "x\\nfake.exe\\0", 1,
+       "x\\x0afake.exe: Trojan.Win32.PdPinch.f FOUND at 2000\n"},
+      {"-q hit.exe", "", 1, hit},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(RunScancli(c.args, c.input), c.status) << c.args;
     EXPECT_EQ(out_, c.out) << c.args;
     // Standard error is a file here: the summary, never the progress line.
     EXPECT_EQ(err_.find('\r'), std::string::npos) << c.args;
+  }
+}
+
+// A write to standard output that fails is reported and gives 2, whatever
+// was found, in every kind of output; a report with nothing to write cannot
+// fail.
+TEST_F(ScancliProcessTest, AnUnwritableStandardOutputIsAnError) {
+  const std::string failed =
+      "scancli: не удалось записать в стандартный вывод: No space left on device\n";
+  for (const std::string args : {"hit.exe", "--json hit.exe", "--json clean.exe", "--yara",
+                                 "--help", "--version"}) {
+    EXPECT_EQ(RunScancli(args, "", "/dev/full"), 2) << args;
+    EXPECT_NE(err_.find(failed), std::string::npos) << args << ": " << err_;
+  }
+  EXPECT_EQ(RunScancli("clean.exe", "", "/dev/full"), 0);
+  EXPECT_EQ(err_.find(failed), std::string::npos) << err_;
+}
+
+// The reader of the output has gone before anything was written: the tool
+// ends without a word, through SIGPIPE as any filter does, or, where that
+// signal is ignored, with status 2.
+TEST_F(ScancliProcessTest, AClosedPipeEndsQuietly) {
+  for (const bool ignoreSigpipe : {false, true}) {
+    int ends[2];
+    ASSERT_EQ(::pipe(ends), 0);
+    ::close(ends[0]);  // nobody will read
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, ends[1], STDOUT_FILENO);
+    const std::string errPath = (dir_ / "err.txt").string();
+    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, errPath.c_str(),
+                                     O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    sigset_t pipeSignal;
+    sigemptyset(&pipeSignal);
+    sigaddset(&pipeSignal, SIGPIPE);
+    posix_spawnattr_setsigdefault(&attributes, &pipeSignal);
+    posix_spawnattr_setflags(&attributes, ignoreSigpipe ? 0 : POSIX_SPAWN_SETSIGDEF);
+    const std::string program = (dir_ / "scancli").string();
+    const std::string hitPath = (dir_ / "hit.exe").string();
+    char* const argv[] = {const_cast<char*>(program.c_str()), const_cast<char*>(hitPath.c_str()),
+                          nullptr};
+    // An ignored signal stays ignored across exec.
+    struct sigaction ignore = {}, previous = {};
+    ignore.sa_handler = SIG_IGN;
+    ::sigaction(SIGPIPE, &ignore, &previous);
+    pid_t child = 0;
+    const int spawned =
+        posix_spawn(&child, program.c_str(), &actions, &attributes, argv, environ);
+    ::sigaction(SIGPIPE, &previous, nullptr);
+    ::close(ends[1]);
+    posix_spawn_file_actions_destroy(&actions);
+    posix_spawnattr_destroy(&attributes);
+    ASSERT_EQ(spawned, 0);
+    int raw = 0;
+    ASSERT_EQ(::waitpid(child, &raw, 0), child);
+    if (ignoreSigpipe) {
+      EXPECT_TRUE(WIFEXITED(raw) && WEXITSTATUS(raw) == 2) << raw;
+    } else {
+      EXPECT_TRUE(WIFSIGNALED(raw) && WTERMSIG(raw) == SIGPIPE) << raw;
+    }
+    EXPECT_EQ(Slurp(dir_ / "err.txt"), "") << ignoreSigpipe;
   }
 }
 
@@ -81,7 +161,7 @@ TEST_F(ScancliProcessTest, DefaultBaseIsBesideTheExecutableNotInTheWorkingFolder
   const int raw = std::system(command.c_str());
   ASSERT_TRUE(WIFEXITED(raw));
   EXPECT_EQ(WEXITSTATUS(raw), 1);
-  EXPECT_EQ(Slurp(dir_ / "out.txt"), "../hit.exe: Worm.Win32.DipNet.f FOUND\n");
+  EXPECT_EQ(Slurp(dir_ / "out.txt"), "../hit.exe: Worm.Win32.DipNet.f FOUND at 2000\n");
 }
 
 }  // namespace
