@@ -1,5 +1,6 @@
 #include "ui/Unit1.h"
 
+#include <chrono>
 #include <climits>
 #include <string>
 
@@ -28,8 +29,8 @@ std::wstring Decimal(std::uint64_t n) { return std::to_wstring(n); }
 }  // namespace
 
 // Puts a running scan on the screen: the file being probed in Label2, every
-// finding in a row of the grid. It lets the window handle its events at
-// every probe, which keeps the window alive while the scan runs on its
+// finding in a row of the grid. It lets the window handle its events while
+// files are probed, which keeps the window alive while the scan runs on its
 // thread.
 class TForm1::ScanView final : public scan::ScanObserver {
  public:
@@ -37,7 +38,16 @@ class TForm1::ScanView final : public scan::ScanObserver {
 
   bool ProbeAnnounced(const scan::Path& path) override {
     form_.Label2.SetText(path.native());
-    vcl::Application().ProcessMessages();
+    // Events are handled at the first probe of every file, and at its later
+    // probes once a millisecond has passed since: even asking whether any
+    // event waits is a round trip to the window system, and the probes of
+    // one file mostly follow each other within microseconds.
+    const auto now = std::chrono::steady_clock::now();
+    if (firstProbeOfFile_ || now - eventsHandledAt_ >= kEventInterval) {
+      vcl::Application().ProcessMessages();
+      eventsHandledAt_ = now;
+      firstProbeOfFile_ = false;
+    }
     return !form_.closeRequested_ && !vcl::Application().Terminated();
   }
 
@@ -53,10 +63,17 @@ class TForm1::ScanView final : public scan::ScanObserver {
     form_.SGrid1.SetCell(2, row, std::move(report.detectionName));
   }
 
-  void FileFinished(const scan::Path&) override { form_.Label2.SetText(L""); }
+  void FileFinished(const scan::Path&) override {
+    form_.Label2.SetText(L"");
+    firstProbeOfFile_ = true;
+  }
 
  private:
+  static constexpr std::chrono::milliseconds kEventInterval{1};
+
   TForm1& form_;
+  bool firstProbeOfFile_ = true;
+  std::chrono::steady_clock::time_point eventsHandledAt_;
 };
 
 TForm1::TForm1(scan::Path executable)
