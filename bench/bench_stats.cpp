@@ -43,8 +43,11 @@ std::optional<Spread> Timings::Ratio(const std::string& a, const std::string& b,
     const double denominator = (other->second - bCost) / bScale;
     if (denominator > 0) ratios.push_back(((aSeconds - aCost) / aScale) / denominator);
   }
-  if (ratios.empty()) return std::nullopt;
-  return SpreadOf(std::move(ratios));
+  if (!ratios.empty()) return SpreadOf(std::move(ratios));
+  const double denominator = (Of(b).median - bCost) / bScale;
+  if (as->second.empty() || bs->second.empty() || denominator <= 0) return std::nullopt;
+  const double ratio = ((Of(a).median - aCost) / aScale) / denominator;
+  return Spread{0, ratio, ratio, ratio};
 }
 
 }  // namespace bench

@@ -33,7 +33,8 @@ class Timings {
 
   // a / b over the rounds in which both ran, after subtracting a fixed cost
   // from each side and dividing each by its own scale (e.g. files per kit).
-  // Empty when no round has both.
+  // When no round has both, the ratio of their medians, with zero runs.
+  // Empty when either never ran.
   std::optional<Spread> Ratio(const std::string& a, const std::string& b, double aCost = 0,
                               double bCost = 0, double aScale = 1, double bScale = 1) const;
 

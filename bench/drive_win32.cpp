@@ -346,7 +346,8 @@ int Bench::Report() const {
                       : within                     ? "yes"
                                                    : "no";
     std::printf("| %s | %s | %s%.2f | %s | %s | %s |\n", what.c_str(), kit.c_str(),
-                lower ? "≥ " : upper ? "≤ " : "", r->median, Range(*r, "%.2f").c_str(),
+                lower ? "≥ " : upper ? "≤ " : "", r->median,
+                r->runs ? Range(*r, "%.2f").c_str() : "of medians, no common round",
                 limit.c_str(), met);
   };
   for (const Kit& kit : o_.kits) {

@@ -72,9 +72,11 @@ std::wstring TextOf(HWND w) {
   return text;
 }
 
-LRESULT Ask(HWND w, UINT message, WPARAM wParam = 0, LPARAM lParam = 0) {
+// Sends a message to the other process's window; -1 if it gives no answer
+// within `seconds`.
+LRESULT Ask(HWND w, UINT message, WPARAM wParam = 0, LPARAM lParam = 0, UINT seconds = 10) {
   DWORD_PTR result = 0;
-  if (!::SendMessageTimeoutW(w, message, wParam, lParam, SMTO_ABORTIFHUNG, 10000, &result)) {
+  if (!::SendMessageTimeoutW(w, message, wParam, lParam, 0, seconds * 1000, &result)) {
     return -1;
   }
   return LRESULT(result);
@@ -151,9 +153,12 @@ WindowRun RunWindowScan(const std::wstring& scanExe, const std::wstring& filesFo
   }
   const HWND fileName = ::GetDlgItem(dialog, kFileNameCombo);
   if (!fileName) return Failed(run, "the dialog has no file-name box");
+  // The dialog lists the folder's files when it opens; with 20,000 of them
+  // it may be busy for a while under load, so it is given time to answer.
+  ::WaitForInputIdle(scan.Handle(), 60000);
   const std::wstring typed = QuotedList(names);
-  Ask(fileName, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(typed.c_str()));
-  if (Ask(fileName, WM_GETTEXTLENGTH) != LRESULT(typed.size())) {
+  Ask(fileName, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(typed.c_str()), 300);
+  if (Ask(fileName, WM_GETTEXTLENGTH, 0, 0, 300) != LRESULT(typed.size())) {
     return Failed(run, "the dialog's file-name box did not take the whole list");
   }
   const double chosen = Now();
