@@ -2,8 +2,10 @@
 
 #include <chrono>
 #include <climits>
+#include <stdexcept>
 #include <string>
 
+#include "scan/io_error.h"
 #include "scan/scan_files.h"
 #include "scan/signature_base.h"
 #include "ui/folder_glyph.h"
@@ -173,7 +175,8 @@ void TForm1::SButton2Click() {
       vcl::ShowMessage(scan::NotFoundMessage(AppDir));
       break;
     case scan::ScanOutcome::Kind::IoFailure:
-      throw outcome.error;  // the application's error box shows it
+      // The application's error box shows it.
+      throw std::runtime_error(scan::IoErrorBoxText(outcome.error.code));
     case scan::ScanOutcome::Kind::Cancelled:
       Close();  // the window was closed during the scan
       break;

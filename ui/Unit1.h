@@ -16,6 +16,9 @@
 #include "ui/vcl/status_bar.h"
 #include "ui/vcl/string_grid.h"
 
+// The program's state lives at unit level, as its readers and tests expect
+// of this window: one program, one window, one base from start-up to exit.
+//
 // The folder of the running executable, with its trailing separator.
 extern scan::Path AppDir;
 // The number of records the base held at start-up; every scan compares with

@@ -1,6 +1,9 @@
 // Start-up: the base beside the program is measured before the window is
 // shown, or reported missing in a message box that comes first.
 
+#include <functional>
+#include <stdexcept>
+
 #include "scan/signature_base.h"
 #include "ui/vcl/application.h"
 #include "window_fixture.h"
@@ -40,6 +43,29 @@ TEST_F(StartupTest, StatusBarShowsTheWholeRecordsOfTheBase) {
     EXPECT_EQ(form->SBar1.PanelText(0), c.panel);
     EXPECT_EQ(BaseRecordCount, c.bytes / 20);
     form.reset();
+  }
+}
+
+TEST_F(StartupTest, ErrorsThatEscapeAHandlerAreShownInTheErrorBoxWhateverTheirType) {
+  WriteBase(BaseOf({1}));
+  StartProgram();
+  const struct {
+    const char* what;
+    std::function<void()> thrown;
+    const wchar_t* text;
+  } cases[] = {
+      {"a standard error", [] { throw std::runtime_error("Disk full."); }, L"Disk full."},
+      {"anything else", [] { throw 42; }, vcl::TApplication::kUnexpectedError},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::size_t seen = dialogs.Seen().size();
+    form->SpeedButton1.OnClick = c.thrown;
+    Click(form->SpeedButton1);  // the handler runs inside the window's message dispatch
+    ASSERT_EQ(dialogs.Seen().size(), seen + 1);
+    EXPECT_EQ(dialogs.Seen().back().text, c.text);
+    EXPECT_TRUE(dialogs.Seen().back().hasIcon);
+    EXPECT_EQ(dialogs.Seen().back().title, vcl::Application().Title());
   }
 }
 

@@ -6,6 +6,8 @@
 
 #include <windows.h>
 
+#include <cstring>
+
 #include <string>
 
 namespace vcl {
@@ -350,6 +352,31 @@ TEST_F(StringGridTest, CtrlCCopiesTheSelectionAsTabSeparatedLines) {
   EXPECT_EQ(ClipboardText(), L"a.exe\tC:\\Данные\\\tTest.Sig\r\nb.exe\tD:\\\t");
   Press(VK_INSERT, false, true);
   EXPECT_EQ(ClipboardText(), L"D:\\");
+}
+
+TEST_F(StringGridTest, ACopyWithoutMemoryLeavesTheClipboardAsItWas) {
+  ASSERT_TRUE(OpenClipboard(nullptr));
+  EmptyClipboard();
+  const wchar_t kept[] = L"what the user copied";
+  HGLOBAL held = GlobalAlloc(GMEM_MOVEABLE, sizeof kept);
+  std::memcpy(GlobalLock(held), kept, sizeof kept);
+  GlobalUnlock(held);
+  ASSERT_NE(SetClipboardData(CF_UNICODETEXT, held), nullptr);
+  CloseClipboard();
+
+  grid_.SetCell(0, 1, L"a.exe");
+  const auto allocator = TStringGrid::clipboardMemory;
+  TStringGrid::clipboardMemory = [](UINT, SIZE_T) -> HGLOBAL {
+    SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+    return nullptr;
+  };
+  Click(0, 1);
+  Press('C', false, true);
+  TStringGrid::clipboardMemory = allocator;
+  EXPECT_EQ(ClipboardText(), kept);
+
+  Press('C', false, true);
+  EXPECT_EQ(ClipboardText(), L"a.exe");
 }
 
 }  // namespace

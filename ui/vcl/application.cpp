@@ -4,8 +4,6 @@
 
 #include <exception>
 
-#include "scan/file_system.h"
-#include "scan/io_error.h"
 #include "ui/vcl/form.h"
 #include "ui/vcl/message_box.h"
 #include "ui/vcl/text.h"
@@ -26,11 +24,26 @@ TApplication& Application() {
   return application;
 }
 
+namespace {
+
+// The full path of the running executable, as the system reports it.
+std::wstring ExecutablePath() {
+  std::wstring buffer(MAX_PATH, L'\0');
+  for (;;) {
+    const DWORD n = GetModuleFileNameW(nullptr, buffer.data(), DWORD(buffer.size()));
+    if (n == 0) return {};
+    if (n < buffer.size()) return buffer.substr(0, n);
+    buffer.resize(buffer.size() * 2);
+  }
+}
+
+}  // namespace
+
 void TApplication::Initialize() {
   INITCOMMONCONTROLSEX controls{sizeof controls, ICC_STANDARD_CLASSES | ICC_BAR_CLASSES |
                                                      ICC_TAB_CLASSES | ICC_WIN95_CLASSES};
   InitCommonControlsEx(&controls);
-  title_ = TitleFromExecutable(scan::ExecutablePath().native());
+  title_ = TitleFromExecutable(ExecutablePath());
 }
 
 void TApplication::Run(TForm& mainForm, int showCommand) {
@@ -85,10 +98,10 @@ void TApplication::Dispatch(MSG& msg) {
 void TApplication::HandleException() {
   try {
     throw;
-  } catch (const scan::IoError& error) {
-    ShowErrorBox(Widen(scan::IoErrorBoxText(error.code)));
   } catch (const std::exception& error) {
     ShowErrorBox(Widen(error.what()));
+  } catch (...) {
+    ShowErrorBox(kUnexpectedError);
   }
 }
 

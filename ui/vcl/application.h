@@ -36,8 +36,10 @@ class TApplication {
   bool Terminated() const { return terminated_; }
 
   // Call from inside a catch block: shows the error box for the error being
-  // handled, titled with the application's title.
+  // handled, titled with the application's title: a std::exception's
+  // message, or kUnexpectedError for anything else. Nothing escapes.
   void HandleException();
+  static constexpr const wchar_t* kUnexpectedError = L"Unexpected error.";
 
  private:
   // Dispatches one message; the keyboard navigation of the form it is for

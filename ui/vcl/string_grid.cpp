@@ -147,21 +147,25 @@ void TStringGrid::SetCurrentCell(int col, int row) {
   ScrollCurrentIntoView();
 }
 
+TStringGrid::GlobalAllocator TStringGrid::clipboardMemory = &GlobalAlloc;
+
 bool TStringGrid::CopySelection() const {
+  // The copy and its memory are made before the clipboard is emptied, so a
+  // copy that cannot be made leaves the clipboard as the user had it.
   const std::wstring text = model_.SelectionText();
-  ClipboardSession clipboard(hwnd_);
-  if (!clipboard.IsOpen()) return false;
-  EmptyClipboard();
   const SIZE_T bytes = (text.size() + 1) * sizeof(wchar_t);
-  OwnedGlobal memory(GlobalAlloc(GMEM_MOVEABLE, bytes));
+  OwnedGlobal memory(clipboardMemory(GMEM_MOVEABLE, bytes));
   if (!memory.Get()) return false;
   {
     GlobalLockGuard lock(memory.Get());
     if (!lock.Get()) return false;
     std::memcpy(lock.Get(), text.c_str(), bytes);
   }
+  ClipboardSession clipboard(hwnd_);
+  if (!clipboard.IsOpen()) return false;
+  EmptyClipboard();
   if (!SetClipboardData(CF_UNICODETEXT, memory.Get())) return false;
-  memory.Detach();
+  memory.Detach();  // the clipboard owns it now
   return true;
 }
 

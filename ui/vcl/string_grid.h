@@ -81,8 +81,12 @@ class TStringGrid {
   int LeftCol() const { return view_.LeftCol(); }
 
   // Puts SelectionText() of the model on the clipboard as CF_UNICODETEXT.
-  // False if the clipboard could not be opened or memory ran out.
+  // False if the clipboard could not be opened or memory ran out; the
+  // clipboard then keeps what it held.
   bool CopySelection() const;
+  // Where the copy's memory comes from; tests make it fail.
+  using GlobalAllocator = HGLOBAL(WINAPI*)(UINT, SIZE_T);
+  static GlobalAllocator clipboardMemory;
 
   const GridModel& Model() const { return model_; }
 
