@@ -15,16 +15,20 @@ static_assert(sizeof(Signature) == kRecordSize);
 
 }  // namespace
 
-bool BaseSnapshot::StillValidFor(const RandomAccessFile& base, std::uint64_t recordCount) const {
-  // Same file, same size and modification time, and that time older than the
-  // moment of our read by more than the clock's resolution: any write since
-  // our read would have moved the modification time.
+bool BaseSnapshot::StillValidFor(const RandomAccessFile& base, const Path& basePath,
+                                 std::uint64_t recordCount, FileSystem& fs) const {
+  // Same file, same size and modification time, and that time older than
+  // the moment of our read by more than the clock's resolution: a write
+  // since our read would have moved the time, unless a writer holds the
+  // file open and its writes have not reached the time yet, which is asked
+  // last because it costs an open.
   return loaded_ && recordCount == recordCount_ && base.Identity() == identity_ &&
-         identity_.modified < readStartedAt_ - resolution_;
+         identity_.modified < readStartedAt_ - resolution_ && !fs.HeldForWriting(basePath);
 }
 
-void BaseSnapshot::Refresh(RandomAccessFile& base, std::uint64_t recordCount, FileSystem& fs) {
-  if (StillValidFor(base, recordCount)) return;
+void BaseSnapshot::Refresh(RandomAccessFile& base, const Path& basePath, std::uint64_t recordCount,
+                           FileSystem& fs) {
+  if (StillValidFor(base, basePath, recordCount, fs)) return;
 
   loaded_ = false;
   readStartedAt_ = fs.Now();

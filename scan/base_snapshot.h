@@ -13,10 +13,12 @@ namespace scan {
 
 class BaseSnapshot {
  public:
-  // Brings the snapshot up to date with `base`, an open handle of the base as
-  // it is now: keeps what was read before if the file is the same and has not
-  // changed since, otherwise reads records 1 to `recordCount` again.
-  void Refresh(RandomAccessFile& base, std::uint64_t recordCount, FileSystem& fs);
+  // Brings the snapshot up to date with `base`, an open handle of the base at
+  // `basePath` as it is now: keeps what was read before if the file is the
+  // same and provably has not changed since, otherwise reads records 1 to
+  // `recordCount` again.
+  void Refresh(RandomAccessFile& base, const Path& basePath, std::uint64_t recordCount,
+               FileSystem& fs);
 
   // The whole records that could be read, at most `recordCount` of them.
   const SignatureIndex& records() const { return index_; }
@@ -26,7 +28,8 @@ class BaseSnapshot {
   const std::optional<IoError>& shortfall() const { return shortfall_; }
 
  private:
-  bool StillValidFor(const RandomAccessFile& base, std::uint64_t recordCount) const;
+  bool StillValidFor(const RandomAccessFile& base, const Path& basePath, std::uint64_t recordCount,
+                     FileSystem& fs) const;
 
   bool loaded_ = false;
   std::uint64_t recordCount_ = 0;

@@ -75,6 +75,14 @@ class FileSystem {
   virtual Result<std::unique_ptr<RandomAccessFile>> OpenForReading(const Path& path,
                                                                    Sharing sharing) = 0;
 
+  // Whether another program may hold the file at `path` open for writing in
+  // a way whose writes its modification time need not show yet. On Windows
+  // a writer that keeps its handle open, or writes through a mapped view,
+  // moves the time only later; there the answer is true while anyone holds
+  // the file with write access, or when that cannot be told. Where every
+  // write moves the time as it is made, it is always false (the default).
+  virtual bool HeldForWriting(const Path& /*path*/) { return false; }
+
   // The current time on the clock of FileIdentity::modified.
   virtual std::int64_t Now() = 0;
 

@@ -159,6 +159,15 @@ class Win32FileSystem final : public FileSystem {
         std::make_unique<Win32File>(std::move(h), static_cast<std::uint64_t>(standard.EndOfFile.QuadPart)));
   }
 
+  bool HeldForWriting(const Path& path) override {
+    // An open that lets others only read fails while anyone holds the file
+    // with write access. It is closed at once, so a writer that comes just
+    // then is held up for no longer than a reopen of the base.
+    Handle probe(::CreateFileW(Openable(path.native()).c_str(), GENERIC_READ, FILE_SHARE_READ,
+                               nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    return !probe.valid();
+  }
+
   std::int64_t Now() override {
     FILETIME now{};
     ::GetSystemTimeAsFileTime(&now);

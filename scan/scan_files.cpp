@@ -62,7 +62,7 @@ class Scan {
         // The base is read only when a probe needs it, and then only if it
         // changed since an earlier entry read it.
         if (!baseRead) {
-          snapshot_.Refresh(*base, recordCount_, fs_);
+          snapshot_.Refresh(*base, basePath_, recordCount_, fs_);
           baseRead = true;
         }
         snapshot_.records().ForEachMatch(probe, [&](std::uint64_t record) {

@@ -181,6 +181,31 @@ TEST_F(FileSystemContractTest, SharingWithOtherPrograms) {
   }
 }
 
+TEST_F(FileSystemContractTest, TellsABaseHeldOpenForWriting) {
+  const Path p = Make("base.vidb", std::string(40, 'r'));
+  EXPECT_FALSE(os_.HeldForWriting(p)) << "held by no one";
+  {
+    auto ours = OpenBase(os_, p);  // our own handle, as during a scan
+    ASSERT_TRUE(ours.ok());
+    EXPECT_FALSE(os_.HeldForWriting(p)) << "held by ourselves for reading";
+  }
+  struct Case {
+    const char* what;
+    DWORD access, share;
+    bool held;
+  };
+  const Case cases[] = {
+      {"held for reading, read-write sharing", GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, false},
+      {"held for writing, read-write sharing", GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, true},
+      {"held for reading and writing", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, true},
+  };
+  for (const Case& c : cases) {
+    OwnedHandle other = HoldOpen(p, c.access, c.share);
+    ASSERT_NE(other.h, INVALID_HANDLE_VALUE) << c.what;
+    EXPECT_EQ(os_.HeldForWriting(p), c.held) << c.what;
+  }
+}
+
 TEST_F(FileSystemContractTest, OpensPathsLongerThanMaxPath) {
   const std::wstring top = L"\\\\?\\" + dir_.wstring();
   std::wstring deep = top;

@@ -57,6 +57,19 @@ void MemoryFileSystem::FailReads(const Path& path, IoError error) {
   files_.at(path.native())->readError = error;
 }
 
+void MemoryFileSystem::WriteUnseen(const Path& path, Bytes bytes) {
+  files_.at(path.native())->bytes = std::move(bytes);
+}
+
+void MemoryFileSystem::HoldForWriting(const Path& path, bool held) {
+  files_.at(path.native())->heldForWriting = held;
+}
+
+bool MemoryFileSystem::HeldForWriting(const Path& path) {
+  auto it = files_.find(path.native());
+  return it != files_.end() && it->second->heldForWriting;
+}
+
 int MemoryFileSystem::ReadCount(const Path& path) const {
   auto it = files_.find(path.native());
   return it == files_.end() ? 0 : it->second->reads;

@@ -24,6 +24,11 @@ class MemoryFileSystem final : public FileSystem {
   void FailOpen(const Path& path, IoError error);
   // Every read of `path` fails with `error` from now on.
   void FailReads(const Path& path, IoError error);
+  // Changes the file's bytes in place without moving its modification
+  // time, as a writer does whose writes the time does not show yet.
+  void WriteUnseen(const Path& path, Bytes bytes);
+  // Whether HeldForWriting(path) says another program holds it for writing.
+  void HoldForWriting(const Path& path, bool held);
 
   void SetNow(std::int64_t now) { now_ = now; }
   // How many reads have been made of `path` so far.
@@ -32,6 +37,7 @@ class MemoryFileSystem final : public FileSystem {
   int OpenCount() const { return *open_; }
 
   Result<std::unique_ptr<RandomAccessFile>> OpenForReading(const Path& path, Sharing sharing) override;
+  bool HeldForWriting(const Path& path) override;
   std::int64_t Now() override { return now_; }
   std::int64_t TimestampResolution() override { return 10; }
 
@@ -42,6 +48,7 @@ class MemoryFileSystem final : public FileSystem {
     std::optional<IoError> openError;
     std::optional<IoError> readError;
     int reads = 0;
+    bool heldForWriting = false;
   };
 
  private:

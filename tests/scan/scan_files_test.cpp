@@ -325,5 +325,23 @@ TEST_F(ScanFilesTest, BaseChangedBetweenFilesIsReadAgain) {
   EXPECT_EQ(fs_.ReadCount(kBase), 2);
 }
 
+TEST_F(ScanFilesTest, BaseHeldForWritingIsReadAgainAtEveryFile) {
+  // A writer whose writes its modification time does not show yet: only
+  // its open handle tells that the base may have changed.
+  fs_.Write(kBase, BaseOf({Sig(1), Sig(2)}));
+  fs_.SetNow(5000);  // long after the base was written
+  for (const char* name : {"a", "b", "c"}) fs_.Write(name, FileOf(200, {{135, Sig(2)}}));
+  fs_.HoldForWriting(kBase, true);
+  recorder_.onFinished = [&](const Path& p) {
+    if (p == "a") fs_.WriteUnseen(kBase, BaseOf({Sig(1), Sig(3)}));
+  };
+
+  const ScanOutcome outcome = Scan({"a", "b", "c"});
+
+  EXPECT_EQ(outcome.detectionCount, 1u);
+  EXPECT_EQ(recorder_.events[1], "find a 2 Trojan.Win32.PdPinch.f #1");
+  EXPECT_EQ(fs_.ReadCount(kBase), 3);
+}
+
 }  // namespace
 }  // namespace scan::testing
