@@ -95,8 +95,11 @@ _wine_desktop_up() {
 
 # Ends what wine_env_up started in this shell: the Wine processes of our
 # prefix, and our Xvfb if we started one.
+# Runs from EXIT traps of scripts under `set -e`, so no step may fail: a
+# failing `wineserver -k` (no server ever started) would end the trap early
+# and leave Xvfb running.
 wine_env_down() {
-  [ -n "${WINEPREFIX:-}" ] && wineserver -k >/dev/null 2>&1
-  if [ -n "${_WINE_ENV_XVFB_PID:-}" ]; then kill "$_WINE_ENV_XVFB_PID" 2>/dev/null; fi
+  if [ -n "${WINEPREFIX:-}" ]; then wineserver -k >/dev/null 2>&1 || true; fi
+  if [ -n "${_WINE_ENV_XVFB_PID:-}" ]; then kill "$_WINE_ENV_XVFB_PID" 2>/dev/null || true; fi
   return 0
 }
