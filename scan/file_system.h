@@ -2,7 +2,7 @@
 // The file access the scanner needs, and nothing more: open an existing
 // regular file for reading with a stated sharing, learn its size and identity,
 // read at an offset, close. Each operating system has one implementation
-// file (file_system_posix.cpp, file_system_win32.cpp), picked by the build;
+// file (file_system_linux.cpp, file_system_win32.cpp), picked by the build;
 // tests substitute their own FileSystem.
 
 #include <cstddef>

@@ -17,8 +17,10 @@ scripts/make-demo.sh demo
 cp build/windows/bin/scan.exe demo/
 
 source scripts/wine-env.sh
-wine_env_up build/windows
+# Set before anything starts, so that a start that fails half-way (Xvfb up,
+# Wine not) still ends what it started.
 trap wine_env_down EXIT
+wine_env_up build/windows
 echo "scan.exe is running on display $DISPLAY (close its window to end)."
 [ -z "${_WINE_ENV_XVFB_PID:-}" ] || echo "That display is virtual: look at it with 'import -display $DISPLAY -window root shot.png'."
 cd demo && wine scan.exe

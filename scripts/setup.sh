@@ -13,14 +13,17 @@ packages=(
   "$@"
 )
 
+# Installing and making the locale need root; run as anyone else, both go
+# through sudo.
+sudo_cmd=()
+[ "$(id -u)" -eq 0 ] || sudo_cmd=(sudo)
+
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
 done
 if ((${#missing[@]})); then
   echo "setup: installing ${missing[*]}"
-  sudo_cmd=()
-  [ "$(id -u)" -eq 0 ] || sudo_cmd=(sudo)
   # No package may start a service while we install (ClamAV's would go and
   # fetch a database), so starts are denied for the time being.
   policy=/usr/sbin/policy-rc.d
@@ -38,5 +41,5 @@ fi
 # Wine decodes Linux file names with the locale's charset, and picks the
 # Cyrillic bitmap fonts only under a Russian locale.
 if ! locale -a 2>/dev/null | grep -qi '^ru_RU\.utf-\?8$'; then
-  localedef -i ru_RU -f UTF-8 ru_RU.UTF-8
+  "${sudo_cmd[@]}" localedef -i ru_RU -f UTF-8 ru_RU.UTF-8
 fi

@@ -22,7 +22,13 @@ cmake --build --preset windows
 source scripts/wine-env.sh
 trap wine_env_down EXIT
 wine_env_up build/windows
-# Now and then a Wine process dies at launch, before the test's first line
-# runs (no output, about 10 ms); such a test gets one more run. A test that
-# really fails, fails both times.
-ctest --preset windows -j "$(nproc)" --repeat until-pass:2
+# Every test runs once: a test that fails, fails the run.
+status=0
+ctest --preset windows -j "$(nproc)" || status=$?
+# The window tests are written for one desktop that lives through the whole
+# run (wine_env_up holds it); a run without it does not count as passed.
+if ! wine_env_desktop_held; then
+  echo "test: the Wine desktop of this run was no longer held at its end" >&2
+  status=1
+fi
+exit "$status"

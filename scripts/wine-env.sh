@@ -78,25 +78,55 @@ REG
   touch "$WINEPREFIX/.scan-prefix-ready"
 }
 
-# One virtual desktop for the whole run: Wine then draws title bars, and
-# windows are destroyed quickly. A leftover desktop makes a new one exit at
-# once, so check and retry.
+# One virtual desktop for the whole run (Wine then draws title bars and
+# destroys windows quickly), held by a process of our own. Wine makes a
+# desktop on demand for any process that needs one (the warm-up above
+# does) and closes it 1 s after its last process ends; without a holder every
+# window test would make its own desktop, and one that starts just as the
+# previous one closes races with that close. Our explorer's starter
+# (start.exe) counts as a process of the desktop for as long as it runs, so
+# while it lives the desktop never closes. A desktop that is already there
+# makes our explorer exit at once: so the desktop counts as up only when our
+# own process still runs well after the window appeared, by which time any
+# such leftover would have closed.
 _wine_desktop_up() {
-  local i
+  if wine_env_desktop_held; then return 0; fi
+  local i j
   for i in 1 2 3 4 5; do
-    if xdotool search --name '^Default - Wine desktop$' >/dev/null 2>&1; then return 0; fi
     wine explorer /desktop=Default,800x600 </dev/null >/dev/null 2>&1 &
-    sleep 1
+    _WINE_ENV_DESKTOP_PID=$!
+    for j in $(seq 100); do
+      kill -0 "$_WINE_ENV_DESKTOP_PID" 2>/dev/null || break
+      if xdotool search --name '^Default - Wine desktop$' >/dev/null 2>&1; then
+        sleep 2
+        if wine_env_desktop_held; then return 0; fi
+        break
+      fi
+      sleep 0.1
+    done
+    kill "$_WINE_ENV_DESKTOP_PID" 2>/dev/null || true
+    wait "$_WINE_ENV_DESKTOP_PID" 2>/dev/null || true
+    sleep 1.5
   done
-  xdotool search --name 'Wine desktop' >/dev/null 2>&1 && return 0
+  _WINE_ENV_DESKTOP_PID=
   echo "wine-env: the Wine desktop did not come up" >&2
   return 1
 }
 
+# True while the desktop that _wine_desktop_up brought up is still held by our
+# process and shown.
+wine_env_desktop_held() {
+  [ -n "${_WINE_ENV_DESKTOP_PID:-}" ] && kill -0 "$_WINE_ENV_DESKTOP_PID" 2>/dev/null &&
+    xdotool search --name '^Default - Wine desktop$' >/dev/null 2>&1
+}
+
 # Ends what wine_env_up started in this shell: the Wine processes of our
 # prefix, and our Xvfb if we started one.
+# Runs from EXIT traps of scripts under `set -e`, so no step may fail: a
+# failing `wineserver -k` (no server ever started) would end the trap early
+# and leave Xvfb running.
 wine_env_down() {
-  [ -n "${WINEPREFIX:-}" ] && wineserver -k >/dev/null 2>&1
-  if [ -n "${_WINE_ENV_XVFB_PID:-}" ]; then kill "$_WINE_ENV_XVFB_PID" 2>/dev/null; fi
+  if [ -n "${WINEPREFIX:-}" ]; then wineserver -k >/dev/null 2>&1 || true; fi
+  if [ -n "${_WINE_ENV_XVFB_PID:-}" ]; then kill "$_WINE_ENV_XVFB_PID" 2>/dev/null || true; fi
   return 0
 }

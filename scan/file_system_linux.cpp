@@ -1,5 +1,7 @@
-// The file layer on POSIX systems. POSIX has no share modes: other programs
-// may always read, write and delete, which is what both sharing modes ask.
+// The file layer on Linux. Mostly POSIX calls, but the modification time comes
+// from st_mtim and the program's own path from /proc/self/exe, which are
+// Linux's. Linux has no share modes: other programs may always read, write
+// and delete, which is what both sharing modes ask.
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -59,9 +61,9 @@ class Descriptor {
   int fd_;
 };
 
-class PosixFile final : public RandomAccessFile {
+class LinuxFile final : public RandomAccessFile {
  public:
-  PosixFile(Descriptor fd, const FileIdentity& identity) : fd_(std::move(fd)), identity_(identity) {}
+  LinuxFile(Descriptor fd, const FileIdentity& identity) : fd_(std::move(fd)), identity_(identity) {}
 
   std::uint64_t Size() const override { return identity_.size; }
   const FileIdentity& Identity() const override { return identity_; }
@@ -87,7 +89,7 @@ class PosixFile final : public RandomAccessFile {
   FileIdentity identity_;
 };
 
-class PosixFileSystem final : public FileSystem {
+class LinuxFileSystem final : public FileSystem {
  public:
   Result<std::unique_ptr<RandomAccessFile>> OpenForReading(const Path& path, Sharing) override {
     // Non-blocking, so that a FIFO without a writer or a device cannot hold
@@ -101,7 +103,7 @@ class PosixFileSystem final : public FileSystem {
                                 static_cast<std::uint64_t>(st.st_ino),
                                 static_cast<std::uint64_t>(st.st_size), Nanoseconds(st.st_mtim)};
     // O_NONBLOCK has no effect on the reads of a regular file, so it stays.
-    return std::unique_ptr<RandomAccessFile>(std::make_unique<PosixFile>(std::move(fd), identity));
+    return std::unique_ptr<RandomAccessFile>(std::make_unique<LinuxFile>(std::move(fd), identity));
   }
 
   std::int64_t Now() override {
@@ -117,7 +119,7 @@ class PosixFileSystem final : public FileSystem {
 }  // namespace
 
 FileSystem& OsFileSystem() {
-  static PosixFileSystem fs;
+  static LinuxFileSystem fs;
   return fs;
 }
 
