@@ -309,14 +309,15 @@ int Bench::Report() const {
     }
   }
 
-  std::printf("\n| window | kit | start s | dialog OK to list filled s | peak MiB idle | peak MiB after scan | peak pagefile MiB |\n"
-              "|---|---|---|---|---|---|---|\n");
+  std::printf("\n| window | kit | start s | dialog OK to list filled s | peak MiB idle | peak MiB files listed | peak MiB after scan | peak pagefile MiB |\n"
+              "|---|---|---|---|---|---|---|---|\n");
   for (const Kit& kit : o_.kits) {
     const std::string id = Utf8(kit.id);
     const char* bound = kit.windowPeak.cutOff ? "≥ " : "";
-    std::printf("| scan.exe | %s | %.2f | %.2f | %.1f | %s%.1f | %s%.1f |\n", id.c_str(),
+    std::printf("| scan.exe | %s | %.2f | %.2f | %.1f | %.1f | %s%.1f | %s%.1f |\n", id.c_str(),
                 timings_.Of("window-start/" + id).median, timings_.Of("window-choose/" + id).median,
-                MiB(kit.windowPeak.idlePeakWorkingSet), bound, MiB(kit.windowPeak.peakWorkingSet),
+                MiB(kit.windowPeak.idlePeakWorkingSet), MiB(kit.windowPeak.chosenPeakWorkingSet),
+                bound, MiB(kit.windowPeak.peakWorkingSet),
                 bound, MiB(kit.windowPeak.peakPagefile));
   }
 

@@ -169,6 +169,7 @@ WindowRun RunWindowScan(const std::wstring& scanExe, const std::wstring& filesFo
   }
   run.chooseSeconds = Now() - chosen;
   ::WaitForInputIdle(scan.Handle(), 10000);
+  run.chosenPeakWorkingSet = MemoryOf(scan.Handle()).PeakWorkingSetSize;
 
   // The totals show in panels 1 and 2 once the scan has completed; Start is
   // disabled while it runs, which is asked of the server, not of the

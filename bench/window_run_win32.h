@@ -19,6 +19,7 @@ struct WindowRun {
   std::wstring findingsPanel;    // status bar panel 1
   std::wstring filesPanel;       // status bar panel 2
   std::uint64_t idlePeakWorkingSet = 0;  // peak before the files are chosen
+  std::uint64_t chosenPeakWorkingSet = 0;  // peak once they are listed, before the scan
   std::uint64_t peakWorkingSet = 0;      // peak once the totals show
   std::uint64_t peakPagefile = 0;
 };

@@ -109,7 +109,8 @@ _wine_desktop_up() {
     sleep 1.5
   done
   _WINE_ENV_DESKTOP_PID=
-  echo "wine-env: the Wine desktop did not come up" >&2
+  echo "wine-env: the Wine desktop did not come up (a desktop left on $DISPLAY by an earlier" \
+    "shell makes a new one exit at once: end it with WINEPREFIX=$WINEPREFIX wineserver -k)" >&2
   return 1
 }
 
