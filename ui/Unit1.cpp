@@ -23,7 +23,6 @@ namespace {
 constexpr int kReportColumns[] = {91, 190, 120};
 constexpr int kReportRows = 5;       // the header row and four report rows
 constexpr int kReportRowHeight = 20;
-constexpr int kGridId = 1;
 constexpr int kTabHeight = 20;  // leaves the report page 425 x 171
 
 std::wstring Decimal(std::uint64_t n) { return std::to_wstring(n); }
@@ -90,6 +89,10 @@ TForm1::TForm1(scan::Path executable)
       Label2(*this, {152, 128, 217, 28}, L"-", {/*autoSize=*/false, /*showAccelChar=*/false}),
       PageControl1(*this, {8, 192, 433, 199}),
       TabSheet1(PageControl1, L"Отчет"),
+      // Fills the page, whatever its size; the rows are 20 pixels high.
+      SGrid1(TabSheet1, {0, 0, 425, 171},
+             {{std::begin(kReportColumns), std::end(kReportColumns)}, kReportRows,
+              kReportRowHeight, /*fixedRows=*/1}),
       SBar1(*this, 19, {350, 400}),
       executable_(std::move(executable)) {
   Form1 = this;
@@ -102,19 +105,6 @@ TForm1::TForm1(scan::Path executable)
   ODialog1.SetFilter(L"*.com;*.dll;*.exe;*.sys");
 
   PageControl1.SetTabHeight(kTabHeight);
-  RECT page;
-  GetClientRect(TabSheet1.Handle(), &page);
-  vcl::StringGridCreateArgs grid;
-  grid.parent = TabSheet1.Handle();
-  grid.id = kGridId;
-  grid.bounds = page;
-  grid.scale = Scale().Factor();
-  grid.colWidths.assign(std::begin(kReportColumns), std::end(kReportColumns));
-  grid.rowCount = kReportRows;
-  grid.defaultRowHeight = kReportRowHeight;
-  grid.fixedRows = 1;
-  SGrid1.Create(grid);
-  SendMessageW(SGrid1.Handle(), WM_SETFONT, reinterpret_cast<WPARAM>(Font()), FALSE);
   TabSheet1.SetFill(SGrid1.Handle());
 
   AnchorToAllEdges(PageControl1);

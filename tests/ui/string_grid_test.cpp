@@ -2,22 +2,21 @@
 // clipboard out. Runs under Wine on the shared test desktop.
 #include "ui/vcl/string_grid.h"
 
+#include "ui/vcl/form.h"
+
 #include <gtest/gtest.h>
 
 #include <windows.h>
 
 #include <cstring>
 
+#include <memory>
 #include <string>
 
 namespace vcl {
 namespace {
 
 constexpr int kRowPitch = 21;  // 20-pixel rows plus the grid line
-
-LRESULT CALLBACK HostProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
-  return DefWindowProcW(hwnd, msg, wp, lp);
-}
 
 void PumpMessages() {
   MSG msg;
@@ -46,45 +45,27 @@ std::wstring ClipboardText() {
 class StringGridTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    WNDCLASSEXW wc{};
-    wc.cbSize = sizeof(wc);
-    wc.lpfnWndProc = HostProc;
-    wc.hInstance = GetModuleHandleW(nullptr);
-    wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
-    wc.lpszClassName = L"GridTestHost";
-    RegisterClassExW(&wc);
-    host_ = CreateWindowExW(0, L"GridTestHost", L"Grid test", WS_OVERLAPPEDWINDOW | WS_VISIBLE,
-                            20, 20, 480, 260, nullptr, nullptr, wc.hInstance, nullptr);
-    ASSERT_NE(host_, nullptr);
-    ASSERT_TRUE(CreateGrid(1.0));
+    host_ = std::make_unique<TForm>(FormLayout{L"GridTestHost", L"Grid test", 464, 228});
+    grid_ = std::make_unique<TStringGrid>(*host_, Bounds{8, 8, 425, 171}, ReportOptions());
+    host_->Show(SW_SHOWNORMAL);
+    PumpMessages();
   }
   void TearDown() override {
     ReleaseKeys();
-    if (host_) DestroyWindow(host_);
+    grid_.reset();
+    host_.reset();
     PumpMessages();
   }
 
-  bool CreateGrid(double scale) {
-    StringGridCreateArgs args;
-    args.parent = host_;
-    args.id = 101;
-    args.bounds = RECT{8, 8, 8 + 425, 8 + 171};
-    args.scale = scale;
-    args.colWidths = {91, 190, 120};
-    args.rowCount = 5;
-    args.defaultRowHeight = 20;
-    const bool ok = grid_.Create(args);
-    PumpMessages();
-    return ok;
-  }
+  static StringGridOptions ReportOptions() { return {{91, 190, 120}, 5, 20, 1}; }
 
-  HWND Grid() const { return grid_.Handle(); }
+  HWND Grid() const { return grid_->Handle(); }
 
   // Client point in the middle of a cell, with the grid unscrolled.
   POINT CellCentre(int col, int row) const {
     int left = 0;
-    for (int c = 0; c < col; ++c) left += grid_.ColWidth(c) + 1;
-    return POINT{left + grid_.ColWidth(col) / 2, row * kRowPitch + 10};
+    for (int c = 0; c < col; ++c) left += grid_->ColWidth(c) + 1;
+    return POINT{left + grid_->ColWidth(col) / 2, row * kRowPitch + 10};
   }
   void Mouse(UINT msg, POINT p, WPARAM keys = 0) {
     SendMessageW(Grid(), msg, keys, MAKELPARAM(p.x, p.y));
@@ -123,40 +104,39 @@ class StringGridTest : public ::testing::Test {
   }
   static void ReleaseKeys() { SetModifiers(false, false); }
 
-  HWND host_ = nullptr;
-  TStringGrid grid_;
+  std::unique_ptr<TForm> host_;
+  std::unique_ptr<TStringGrid> grid_;
 };
 
 TEST_F(StringGridTest, StartsAsTheReportGridWithoutScrollBars) {
-  EXPECT_EQ(grid_.ColCount(), 3);
-  EXPECT_EQ(grid_.RowCount(), 5);
-  EXPECT_EQ(grid_.FixedRows(), 1);
-  EXPECT_EQ(grid_.DefaultRowHeight(), 20);
-  EXPECT_EQ(grid_.ColWidth(0), 91);
-  EXPECT_EQ(grid_.ColWidth(1), 190);
-  EXPECT_EQ(grid_.ColWidth(2), 120);
-  EXPECT_EQ(grid_.Col(), 0);
-  EXPECT_EQ(grid_.Row(), 1);
+  EXPECT_EQ(grid_->ColCount(), 3);
+  EXPECT_EQ(grid_->RowCount(), 5);
+  EXPECT_EQ(grid_->FixedRows(), 1);
+  EXPECT_EQ(grid_->DefaultRowHeight(), 20);
+  EXPECT_EQ(grid_->ColWidth(0), 91);
+  EXPECT_EQ(grid_->ColWidth(1), 190);
+  EXPECT_EQ(grid_->ColWidth(2), 120);
+  EXPECT_EQ(grid_->Col(), 0);
+  EXPECT_EQ(grid_->Row(), 1);
   EXPECT_TRUE(HasStyle(Grid(), WS_TABSTOP));
   EXPECT_FALSE(HasStyle(Grid(), WS_VSCROLL));
   EXPECT_FALSE(HasStyle(Grid(), WS_HSCROLL));
-  EXPECT_EQ(GetDlgCtrlID(Grid()), 101);
 }
 
 TEST_F(StringGridTest, ScalesEverySizeGivenInNinetySixDpiPixels) {
-  TStringGrid scaled;
-  StringGridCreateArgs args;
-  args.parent = host_;
-  args.bounds = RECT{0, 0, 531, 214};
-  args.scale = 1.25;
-  args.colWidths = {91, 190, 120};
-  args.defaultRowHeight = 20;
-  ASSERT_TRUE(scaled.Create(args));
-  EXPECT_EQ(scaled.ColWidth(0), 114);
-  EXPECT_EQ(scaled.ColWidth(1), 238);
-  EXPECT_EQ(scaled.ColWidth(2), 150);
-  EXPECT_EQ(scaled.DefaultRowHeight(), 25);
-  EXPECT_FALSE(scaled.Create(args));  // one window per object
+  // A larger font scales the layout by the ratio of the font heights, the
+  // grid's sizes like every other control's.
+  TForm larger(FormLayout{L"GridTestLargerHost", L"Grid test", 464, 228, L"MS Sans Serif", 10});
+  const Scaler& scale = larger.Scale();
+  ASSERT_GT(scale.FontHeight(), Scaler::kDesignFontHeight);
+  TStringGrid scaled(larger, Bounds{0, 0, 425, 171}, ReportOptions());
+  EXPECT_EQ(scaled.ColWidth(0), MulDiv(91, scale.FontHeight(), 13));
+  EXPECT_EQ(scaled.ColWidth(1), MulDiv(190, scale.FontHeight(), 13));
+  EXPECT_EQ(scaled.ColWidth(2), MulDiv(120, scale.FontHeight(), 13));
+  EXPECT_EQ(scaled.DefaultRowHeight(), MulDiv(20, scale.FontHeight(), 13));
+  RECT r{};
+  GetWindowRect(scaled.Handle(), &r);
+  EXPECT_EQ(r.right - r.left, MulDiv(425, scale.FontHeight(), 13));
 }
 
 TEST_F(StringGridTest, TakesTheFocusAndTheArrowKeys) {
@@ -171,30 +151,30 @@ TEST_F(StringGridTest, TakesTheFocusAndTheArrowKeys) {
 
 TEST_F(StringGridTest, MouseSelectsACellOrDragsARange) {
   Click(1, 2);
-  EXPECT_EQ(grid_.Col(), 1);
-  EXPECT_EQ(grid_.Row(), 2);
-  EXPECT_EQ(grid_.Selection(), (GridRect{1, 2, 1, 2}));
+  EXPECT_EQ(grid_->Col(), 1);
+  EXPECT_EQ(grid_->Row(), 2);
+  EXPECT_EQ(grid_->Selection(), (GridRect{1, 2, 1, 2}));
 
   Drag(CellCentre(2, 1), CellCentre(0, 4), CellCentre(1, 3));
-  EXPECT_EQ(grid_.Selection(), (GridRect{0, 1, 2, 4}));
-  EXPECT_EQ(grid_.Col(), 0);
-  EXPECT_EQ(grid_.Row(), 4);
+  EXPECT_EQ(grid_->Selection(), (GridRect{0, 1, 2, 4}));
+  EXPECT_EQ(grid_->Col(), 0);
+  EXPECT_EQ(grid_->Row(), 4);
 
   // Moving after the button is up selects nothing more.
   Mouse(WM_MOUSEMOVE, CellCentre(2, 2));
-  EXPECT_EQ(grid_.Selection(), (GridRect{0, 1, 2, 4}));
+  EXPECT_EQ(grid_->Selection(), (GridRect{0, 1, 2, 4}));
 
   Click(1, 1);
   Click(2, 3, MK_SHIFT);
-  EXPECT_EQ(grid_.Selection(), (GridRect{1, 1, 2, 3}));
+  EXPECT_EQ(grid_->Selection(), (GridRect{1, 1, 2, 3}));
 
   // The header row is not selectable.
   Click(1, 0);
-  EXPECT_EQ(grid_.Selection(), (GridRect{1, 1, 2, 3}));
+  EXPECT_EQ(grid_->Selection(), (GridRect{1, 1, 2, 3}));
 }
 
 TEST_F(StringGridTest, KeysMoveTheCurrentCellAndShiftExtends) {
-  grid_.SetRowCount(30);  // more rows than a page, for the paging keys
+  grid_->SetRowCount(30);  // more rows than a page, for the paging keys
   struct Case { const char* name; WPARAM key; bool shift, ctrl; GridRect selection; GridCoord current; } cases[] = {
       {"right", VK_RIGHT, false, false, {1, 1, 1, 1}, {1, 1}},
       {"shift down", VK_DOWN, true, false, {1, 1, 1, 2}, {1, 2}},
@@ -211,36 +191,36 @@ TEST_F(StringGridTest, KeysMoveTheCurrentCellAndShiftExtends) {
   };
   for (const auto& c : cases) {
     Press(c.key, c.shift, c.ctrl);
-    EXPECT_EQ(grid_.Selection(), c.selection) << c.name;
-    EXPECT_EQ(grid_.Col(), c.current.col) << c.name;
-    EXPECT_EQ(grid_.Row(), c.current.row) << c.name;
+    EXPECT_EQ(grid_->Selection(), c.selection) << c.name;
+    EXPECT_EQ(grid_->Col(), c.current.col) << c.name;
+    EXPECT_EQ(grid_->Row(), c.current.row) << c.name;
   }
 }
 
 TEST_F(StringGridTest, DraggingAHeaderBoundaryResizesThatColumn) {
-  const int boundary = grid_.ColWidth(0);  // the line right of column 0
+  const int boundary = grid_->ColWidth(0);  // the line right of column 0
   // Leaving the header row on the way is fine.
   Drag(POINT{boundary, 10}, POINT{boundary + 40, 30}, POINT{boundary + 25, 10});
-  EXPECT_EQ(grid_.ColWidth(0), 131);
-  EXPECT_EQ(grid_.ColWidth(1), 190);
-  EXPECT_EQ(grid_.Selection(), (GridRect{0, 1, 0, 1}));  // a resize selects nothing
+  EXPECT_EQ(grid_->ColWidth(0), 131);
+  EXPECT_EQ(grid_->ColWidth(1), 190);
+  EXPECT_EQ(grid_->Selection(), (GridRect{0, 1, 0, 1}));  // a resize selects nothing
 
   // Narrowing stops at nothing; the same place in a data row only selects.
   const int second = 131 + 1 + 190;
   Drag(POINT{second, 5}, POINT{second - 400, 5}, POINT{second - 100, 5});
-  EXPECT_EQ(grid_.ColWidth(1), 0);
+  EXPECT_EQ(grid_->ColWidth(1), 0);
   Drag(POINT{132, 30}, POINT{200, 30}, POINT{160, 30});
-  EXPECT_EQ(grid_.ColWidth(1), 0);
-  EXPECT_EQ(grid_.ColWidth(2), 120);
+  EXPECT_EQ(grid_->ColWidth(1), 0);
+  EXPECT_EQ(grid_->ColWidth(2), 120);
 }
 
 TEST_F(StringGridTest, ShowsTheSizeCursorOnlyOverAHeaderBoundary) {
   const HCURSOR sizeCursor = LoadCursorW(nullptr, IDC_SIZEWE);
   const HCURSOR arrow = LoadCursorW(nullptr, IDC_ARROW);
   struct Case { POINT at; HCURSOR cursor; } cases[] = {
-      {{grid_.ColWidth(0), 10}, sizeCursor},  // on the boundary in the header
-      {{grid_.ColWidth(0) + 2, 5}, sizeCursor},
-      {{grid_.ColWidth(0), 30}, arrow},       // the same line in a data row
+      {{grid_->ColWidth(0), 10}, sizeCursor},  // on the boundary in the header
+      {{grid_->ColWidth(0) + 2, 5}, sizeCursor},
+      {{grid_->ColWidth(0), 30}, arrow},       // the same line in a data row
       {{40, 10}, arrow},                      // inside a header cell
   };
   for (const Case& c : cases) {
@@ -252,9 +232,9 @@ TEST_F(StringGridTest, ShowsTheSizeCursorOnlyOverAHeaderBoundary) {
 
 TEST_F(StringGridTest, ScrollBarsAppearOnlyWhileRowsOrColumnsDoNotFit) {
   // The client area is 421 x 167: seven rows of 21 pixels fit, eight do not.
-  grid_.SetRowCount(7);
+  grid_->SetRowCount(7);
   EXPECT_FALSE(HasStyle(Grid(), WS_VSCROLL));
-  grid_.SetRowCount(8);
+  grid_->SetRowCount(8);
   EXPECT_TRUE(HasStyle(Grid(), WS_VSCROLL));
   const SCROLLINFO si = VerticalScrollInfo();
   EXPECT_EQ(si.nMin, 1);
@@ -263,47 +243,47 @@ TEST_F(StringGridTest, ScrollBarsAppearOnlyWhileRowsOrColumnsDoNotFit) {
   EXPECT_EQ(si.nPos, 1);
   EXPECT_FALSE(HasStyle(Grid(), WS_HSCROLL));
 
-  grid_.SetColWidth(2, 200);  // 92 + 191 + 201 > 421 - scroll bar
+  grid_->SetColWidth(2, 200);  // 92 + 191 + 201 > 421 - scroll bar
   EXPECT_TRUE(HasStyle(Grid(), WS_HSCROLL));
-  grid_.SetColWidth(2, 120);
+  grid_->SetColWidth(2, 120);
   EXPECT_FALSE(HasStyle(Grid(), WS_HSCROLL));
 
-  grid_.SetRowCount(5);
+  grid_->SetRowCount(5);
   EXPECT_FALSE(HasStyle(Grid(), WS_VSCROLL));
 }
 
 TEST_F(StringGridTest, GrowingKeepsTextsAndDoesNotScroll) {
-  for (int row = 1; row <= 4; ++row) grid_.SetCell(0, row, L"file" + std::to_wstring(row));
+  for (int row = 1; row <= 4; ++row) grid_->SetCell(0, row, L"file" + std::to_wstring(row));
   for (int k = 5; k <= 40; ++k) {
-    grid_.SetRowCount(k + 1);
-    grid_.SetCell(0, k, L"file" + std::to_wstring(k));
+    grid_->SetRowCount(k + 1);
+    grid_->SetCell(0, k, L"file" + std::to_wstring(k));
     PumpMessages();
   }
-  EXPECT_EQ(grid_.TopRow(), 1);
-  EXPECT_EQ(grid_.Row(), 1);
-  EXPECT_EQ(grid_.Cell(0, 4), L"file4");
-  EXPECT_EQ(grid_.Cell(0, 40), L"file40");
+  EXPECT_EQ(grid_->TopRow(), 1);
+  EXPECT_EQ(grid_->Row(), 1);
+  EXPECT_EQ(grid_->Cell(0, 4), L"file4");
+  EXPECT_EQ(grid_->Cell(0, 40), L"file40");
 
   // A later, shorter run shrinks the grid even when scrolled to the end.
   Press(VK_END, false, true);
-  EXPECT_EQ(grid_.TopRow(), 35);
-  grid_.SetRowCount(6);
-  EXPECT_EQ(grid_.TopRow(), 1);
-  EXPECT_EQ(grid_.Row(), 5);
-  EXPECT_EQ(grid_.Cell(0, 5), L"file5");
+  EXPECT_EQ(grid_->TopRow(), 35);
+  grid_->SetRowCount(6);
+  EXPECT_EQ(grid_->TopRow(), 1);
+  EXPECT_EQ(grid_->Row(), 5);
+  EXPECT_EQ(grid_->Cell(0, 5), L"file5");
   EXPECT_FALSE(HasStyle(Grid(), WS_VSCROLL));
 }
 
 TEST_F(StringGridTest, RowsAddedBelowTheShownOnesReachTheScrollBarAtTheNextFrame) {
-  grid_.SetRowCount(8);  // the bar appears at once
+  grid_->SetRowCount(8);  // the bar appears at once
   ASSERT_EQ(VerticalScrollInfo().nMax, 7);
   for (int k = 8; k <= 2000; ++k) {
-    grid_.SetRowCount(k + 1);
-    grid_.SetCell(0, k, L"file" + std::to_wstring(k));
+    grid_->SetRowCount(k + 1);
+    grid_->SetCell(0, k, L"file" + std::to_wstring(k));
   }
   // The data has every row at once; the bar has not been touched per row.
-  EXPECT_EQ(grid_.RowCount(), 2001);
-  EXPECT_EQ(grid_.Cell(0, 2000), L"file2000");
+  EXPECT_EQ(grid_->RowCount(), 2001);
+  EXPECT_EQ(grid_->Cell(0, 2000), L"file2000");
   EXPECT_EQ(VerticalScrollInfo().nMax, 7);
 
   // The next frame comes within the longest period there is.
@@ -313,32 +293,32 @@ TEST_F(StringGridTest, RowsAddedBelowTheShownOnesReachTheScrollBarAtTheNextFrame
     if (VerticalScrollInfo().nMax != 7) break;
   }
   EXPECT_EQ(VerticalScrollInfo().nMax, 2000);
-  EXPECT_EQ(grid_.TopRow(), 1);
+  EXPECT_EQ(grid_->TopRow(), 1);
 }
 
 TEST_F(StringGridTest, ScrollPositionsBeyondSixteenBitsAreExact) {
-  grid_.SetRowCount(70001);
-  grid_.SetCell(1, 70000, L"far down");
+  grid_->SetRowCount(70001);
+  grid_->SetCell(1, 70000, L"far down");
   Press(VK_END, false, true);
-  EXPECT_EQ(grid_.Row(), 70000);
-  EXPECT_EQ(grid_.TopRow(), 70000 - 6 + 1);
+  EXPECT_EQ(grid_->Row(), 70000);
+  EXPECT_EQ(grid_->TopRow(), 70000 - 6 + 1);
   const SCROLLINFO si = VerticalScrollInfo();
   EXPECT_EQ(si.nMax, 70000);
   EXPECT_EQ(si.nPos, 69995);
 
   SendMessageW(Grid(), WM_VSCROLL, MAKEWPARAM(SB_PAGEUP, 0), 0);
-  EXPECT_EQ(grid_.TopRow(), 69989);
+  EXPECT_EQ(grid_->TopRow(), 69989);
   SendMessageW(Grid(), WM_VSCROLL, MAKEWPARAM(SB_TOP, 0), 0);
-  EXPECT_EQ(grid_.TopRow(), 1);
-  EXPECT_EQ(grid_.Row(), 70000);  // scrolling leaves the current cell alone
+  EXPECT_EQ(grid_->TopRow(), 1);
+  EXPECT_EQ(grid_->Row(), 70000);  // scrolling leaves the current cell alone
 }
 
 TEST_F(StringGridTest, CtrlCCopiesTheSelectionAsTabSeparatedLines) {
-  grid_.SetCell(0, 1, L"a.exe");
-  grid_.SetCell(1, 1, L"C:\\Данные\\");
-  grid_.SetCell(2, 1, L"Test.Sig");
-  grid_.SetCell(0, 2, L"b.exe");
-  grid_.SetCell(1, 2, L"D:\\");
+  grid_->SetCell(0, 1, L"a.exe");
+  grid_->SetCell(1, 1, L"C:\\Данные\\");
+  grid_->SetCell(2, 1, L"Test.Sig");
+  grid_->SetCell(0, 2, L"b.exe");
+  grid_->SetCell(1, 2, L"D:\\");
   Click(0, 1);
   Press(VK_DOWN, true);
   Press(VK_RIGHT, true);
@@ -364,7 +344,7 @@ TEST_F(StringGridTest, ACopyWithoutMemoryLeavesTheClipboardAsItWas) {
   ASSERT_NE(SetClipboardData(CF_UNICODETEXT, held), nullptr);
   CloseClipboard();
 
-  grid_.SetCell(0, 1, L"a.exe");
+  grid_->SetCell(0, 1, L"a.exe");
   const auto allocator = TStringGrid::clipboardMemory;
   TStringGrid::clipboardMemory = [](UINT, SIZE_T) -> HGLOBAL {
     SetLastError(ERROR_NOT_ENOUGH_MEMORY);

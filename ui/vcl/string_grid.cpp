@@ -6,7 +6,6 @@
 
 #include <windowsx.h>
 
-#include <cmath>
 #include <cstring>
 #include <stdexcept>
 
@@ -14,25 +13,20 @@ namespace vcl {
 
 namespace {
 
-constexpr wchar_t kClassName[] = L"ScanStringGrid";
-
 // Distance from a column boundary, in 96-DPI pixels, within which the header
 // offers to resize that column.
 constexpr int kBoundaryTolerance = 3;
 constexpr int kTextIndent = 2;
 constexpr int kWheelRows = 3;
 
-bool RegisterGridClass(HINSTANCE instance, WNDPROC proc) {
-  WNDCLASSEXW wc{};
-  wc.cbSize = sizeof(wc);
-  // Redrawn whole on every resize: the scroll bars and the visible range
-  // depend on the full size anyway.
-  wc.style = CS_HREDRAW | CS_VREDRAW;
-  wc.lpfnWndProc = proc;
-  wc.hInstance = instance;
-  wc.hCursor = LoadCursorW(nullptr, IDC_ARROW);
-  wc.lpszClassName = kClassName;
-  return RegisterClassExW(&wc) != 0 || GetLastError() == ERROR_CLASS_ALREADY_EXISTS;
+GridModel ModelOf(const StringGridOptions& options, const Scaler& scale) {
+  if (options.colWidths.empty()) throw std::invalid_argument("TStringGrid: no columns");
+  GridModel model(int(options.colWidths.size()), options.rowCount, options.fixedRows, 0,
+                  scale(options.defaultRowHeight));
+  for (std::size_t c = 0; c < options.colWidths.size(); ++c) {
+    model.SetColWidth(int(c), scale(options.colWidths[c]));
+  }
+  return model;
 }
 
 bool KeyDown(int key) { return GetKeyState(key) < 0; }
@@ -61,49 +55,23 @@ void ApplyScrollInfo(HWND hwnd, int bar, const SCROLLINFO& wanted) {
 
 }  // namespace
 
-TStringGrid::TStringGrid() : model_(1, 2, 1, 64, 24), view_(model_) {}
-
-TStringGrid::~TStringGrid() {
-  if (hwnd_) DestroyWindow(hwnd_);
-}
-
-int TStringGrid::ScaledPixels(int pixels96) const {
-  return static_cast<int>(std::lround(pixels96 * scale_));
-}
-
-bool TStringGrid::Create(const StringGridCreateArgs& args) {
-  if (hwnd_) return false;
-  scale_ = args.scale > 0 ? args.scale : 1.0;
-  if (args.colWidths.empty()) throw std::invalid_argument("TStringGrid: no columns");
-  model_ = GridModel(static_cast<int>(args.colWidths.size()), args.rowCount, args.fixedRows, 0,
-                     ScaledPixels(args.defaultRowHeight));
-  for (size_t c = 0; c < args.colWidths.size(); ++c) {
-    model_.SetColWidth(static_cast<int>(c), ScaledPixels(args.colWidths[c]));
-  }
-  view_.ScrollTo(0, 0);
-
-  HINSTANCE instance = GetModuleHandleW(nullptr);
-  static const bool registered = RegisterGridClass(instance, &TStringGrid::WindowProc);
-  if (!registered) return false;
-  const RECT& b = args.bounds;
-  CreateWindowExW(WS_EX_CLIENTEDGE, kClassName, L"", WS_CHILD | WS_VISIBLE | WS_TABSTOP,
-                  b.left, b.top, b.right - b.left, b.bottom - b.top, args.parent,
-                  reinterpret_cast<HMENU>(static_cast<INT_PTR>(args.id)), instance, this);
-  if (!hwnd_) return false;
-  // Until the parent says otherwise, write in the parent's font.
-  font_ = reinterpret_cast<HFONT>(SendMessageW(args.parent, WM_GETFONT, 0, 0));
+TStringGrid::TStringGrid(TControl& parent, const Bounds& bounds, const StringGridOptions& options)
+    : TControl(parent, bounds), model_(ModelOf(options, parent.Scale())), view_(model_) {
+  // Redrawn whole on every resize: the scroll bars and the visible range
+  // depend on the full size anyway.
+  static const WindowClass cls = OwnClass(L"ScanStringGrid", CS_HREDRAW | CS_VREDRAW, nullptr);
+  CreateHandle(cls, L"", {WS_CHILD | WS_VISIBLE | WS_TABSTOP, WS_EX_CLIENTEDGE});
   UpdateScrollBars();
-  return true;
 }
 
 void TStringGrid::SetRowCount(int rowCount) {
   const int before = model_.RowCount();
   model_.SetRowCount(rowCount);
-  if (!hwnd_) return;
+  if (!Handle()) return;
   // Growing a grid that already scrolls only lengthens the bar's range,
   // which can wait for the next frame. A bar that must appear, and a
   // shrink that may pull the rows shown back, change the layout now.
-  const bool hasVerticalBar = (GetWindowLongPtrW(hwnd_, GWL_STYLE) & WS_VSCROLL) != 0;
+  const bool hasVerticalBar = (GetWindowLongPtrW(Handle(), GWL_STYLE) & WS_VSCROLL) != 0;
   const bool grew = rowCount >= before;
   if (grew && (hasVerticalBar || view_.RowsFit(view_.ClientHeight()))) {
     barsStale_ = barsStale_ || hasVerticalBar;
@@ -132,7 +100,7 @@ bool TStringGrid::RowVisible(int row) const {
 }
 
 void TStringGrid::ShowSoon() {
-  if (!frames_.Request(hwnd_)) ShowFrame();
+  if (!frames_.Request(Handle())) ShowFrame();
 }
 
 void TStringGrid::ShowFrame() {
@@ -161,7 +129,7 @@ bool TStringGrid::CopySelection() const {
     if (!lock.Get()) return false;
     std::memcpy(lock.Get(), text.c_str(), bytes);
   }
-  ClipboardSession clipboard(hwnd_);
+  ClipboardSession clipboard(Handle());
   if (!clipboard.IsOpen()) return false;
   EmptyClipboard();
   if (!SetClipboardData(CF_UNICODETEXT, memory.Get())) return false;
@@ -171,7 +139,7 @@ bool TStringGrid::CopySelection() const {
 
 void TStringGrid::Repaint() {
   pixelsStale_ = false;
-  if (hwnd_) InvalidateRect(hwnd_, nullptr, FALSE);
+  if (Handle()) InvalidateRect(Handle(), nullptr, FALSE);
 }
 
 void TStringGrid::UpdateScrollBars() {
@@ -180,18 +148,18 @@ void TStringGrid::UpdateScrollBars() {
 }
 
 bool TStringGrid::LayOut() {
-  if (!hwnd_ || updatingBars_) return false;
+  if (!Handle() || updatingBars_) return false;
   updatingBars_ = true;
   barsStale_ = false;
   const int topBefore = view_.TopRow();
   const int leftBefore = view_.LeftCol();
   const int widthBefore = view_.ClientWidth();
   const int heightBefore = view_.ClientHeight();
-  const LONG_PTR style = GetWindowLongPtrW(hwnd_, GWL_STYLE);
+  const LONG_PTR style = GetWindowLongPtrW(Handle(), GWL_STYLE);
   const int barWidth = GetSystemMetrics(SM_CXVSCROLL);
   const int barHeight = GetSystemMetrics(SM_CYHSCROLL);
   RECT client{};
-  GetClientRect(hwnd_, &client);
+  GetClientRect(Handle(), &client);
   // The client area as it would be without any scroll bar.
   const int fullWidth = client.right + ((style & WS_VSCROLL) ? barWidth : 0);
   const int fullHeight = client.bottom + ((style & WS_HSCROLL) ? barHeight : 0);
@@ -200,10 +168,10 @@ bool TStringGrid::LayOut() {
   const bool needHorizontal = !view_.ColsFit(fullWidth - (needVertical ? barWidth : 0));
   if (needHorizontal && !needVertical) needVertical = !view_.RowsFit(fullHeight - barHeight);
   // Showing a bar reframes the window, which is slow: only when it changes.
-  if (needVertical != ((style & WS_VSCROLL) != 0)) ShowScrollBar(hwnd_, SB_VERT, needVertical);
-  if (needHorizontal != ((style & WS_HSCROLL) != 0)) ShowScrollBar(hwnd_, SB_HORZ, needHorizontal);
+  if (needVertical != ((style & WS_VSCROLL) != 0)) ShowScrollBar(Handle(), SB_VERT, needVertical);
+  if (needHorizontal != ((style & WS_HSCROLL) != 0)) ShowScrollBar(Handle(), SB_HORZ, needHorizontal);
 
-  GetClientRect(hwnd_, &client);
+  GetClientRect(Handle(), &client);
   view_.SetClientSize(client.right, client.bottom);
   view_.ScrollTo(view_.TopRow(), view_.LeftCol());
 
@@ -215,14 +183,14 @@ bool TStringGrid::LayOut() {
     si.nMax = model_.RowCount() - 1;
     si.nPage = static_cast<UINT>(view_.PageRows());
     si.nPos = view_.TopRow();
-    ApplyScrollInfo(hwnd_, SB_VERT, si);
+    ApplyScrollInfo(Handle(), SB_VERT, si);
   }
   if (needHorizontal) {
     si.nMin = 0;
     si.nMax = model_.ColCount() - 1;
     si.nPage = static_cast<UINT>(model_.ColCount() - view_.MaxLeftCol());
     si.nPos = view_.LeftCol();
-    ApplyScrollInfo(hwnd_, SB_HORZ, si);
+    ApplyScrollInfo(Handle(), SB_HORZ, si);
   }
   updatingBars_ = false;
   return view_.TopRow() != topBefore || view_.LeftCol() != leftBefore ||
@@ -234,22 +202,6 @@ void TStringGrid::ScrollCurrentIntoView() {
   UpdateScrollBars();
 }
 
-LRESULT CALLBACK TStringGrid::WindowProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
-  if (msg == WM_NCCREATE) {
-    auto* self = static_cast<TStringGrid*>(reinterpret_cast<CREATESTRUCTW*>(lp)->lpCreateParams);
-    self->hwnd_ = hwnd;
-    SetWindowLongPtrW(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(self));
-  }
-  auto* self = reinterpret_cast<TStringGrid*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
-  if (!self) return DefWindowProcW(hwnd, msg, wp, lp);
-  if (msg == WM_NCDESTROY) {
-    SetWindowLongPtrW(hwnd, GWLP_USERDATA, 0);
-    self->hwnd_ = nullptr;
-    return DefWindowProcW(hwnd, msg, wp, lp);
-  }
-  return self->HandleMessage(msg, wp, lp);
-}
-
 LRESULT TStringGrid::HandleMessage(UINT msg, WPARAM wp, LPARAM lp) {
   switch (msg) {
     case WM_PAINT: {
@@ -259,12 +211,12 @@ LRESULT TStringGrid::HandleMessage(UINT msg, WPARAM wp, LPARAM lp) {
     }
     case WM_NCPAINT: {  // the scroll bars
       FramePacer::Drawing drawing(frames_);
-      return DefWindowProcW(hwnd_, msg, wp, lp);
+      return DefaultHandling(msg, wp, lp);
     }
     case WM_ERASEBKGND:
       return 1;  // WM_PAINT covers every pixel
     case WM_TIMER:
-      if (frames_.IsFrame(hwnd_, wp)) {
+      if (frames_.IsFrame(Handle(), wp)) {
         ShowFrame();
         return 0;
       }
@@ -273,11 +225,11 @@ LRESULT TStringGrid::HandleMessage(UINT msg, WPARAM wp, LPARAM lp) {
       UpdateScrollBars();
       return 0;
     case WM_SETFONT:
-      font_ = reinterpret_cast<HFONT>(wp);
+      SetFont(reinterpret_cast<HFONT>(wp));
       if (LOWORD(lp)) Repaint();
       return 0;
     case WM_GETFONT:
-      return reinterpret_cast<LRESULT>(font_);
+      return reinterpret_cast<LRESULT>(Font());
     case WM_GETDLGCODE:
       // Arrows and paging keys move the current cell instead of the focus.
       return DLGC_WANTARROWS | DLGC_WANTCHARS;
@@ -295,7 +247,7 @@ LRESULT TStringGrid::HandleMessage(UINT msg, WPARAM wp, LPARAM lp) {
       OnMouseMove(GET_X_LPARAM(lp), GET_Y_LPARAM(lp));
       return 0;
     case WM_LBUTTONUP:
-      if (GetCapture() == hwnd_) ReleaseCapture();
+      if (GetCapture() == Handle()) ReleaseCapture();
       mouse_ = MouseMode::None;
       return 0;
     case WM_CAPTURECHANGED:
@@ -323,18 +275,18 @@ LRESULT TStringGrid::HandleMessage(UINT msg, WPARAM wp, LPARAM lp) {
     default:
       break;
   }
-  return DefWindowProcW(hwnd_, msg, wp, lp);
+  return DefaultHandling(msg, wp, lp);
 }
 
 void TStringGrid::OnPaint() {
-  PaintSession paint(hwnd_);
+  PaintSession paint(Handle());
   const int width = view_.ClientWidth();
   const int height = view_.ClientHeight();
   if (width <= 0 || height <= 0) return;
   GridPaintOptions options;
-  options.font = font_;
-  options.focused = GetFocus() == hwnd_;
-  options.textIndent = ScaledPixels(kTextIndent);
+  options.font = Font();
+  options.focused = GetFocus() == Handle();
+  options.textIndent = Scale()(kTextIndent);
 
   // Drawn off screen and copied in one go, so fast updates during a scan do
   // not flicker.
@@ -378,8 +330,8 @@ void TStringGrid::OnKeyDown(WPARAM key) {
 }
 
 void TStringGrid::OnMouseDown(int x, int y, bool shift) {
-  SetFocus(hwnd_);
-  const int boundary = view_.ColumnBoundaryAt(x, y, ScaledPixels(kBoundaryTolerance));
+  SetFocus(Handle());
+  const int boundary = view_.ColumnBoundaryAt(x, y, Scale()(kBoundaryTolerance));
   if (boundary >= 0) {
     mouse_ = MouseMode::Resizing;
     resizeCol_ = boundary;
@@ -392,7 +344,7 @@ void TStringGrid::OnMouseDown(int x, int y, bool shift) {
     mouse_ = MouseMode::Selecting;
     ScrollCurrentIntoView();
   }
-  SetCapture(hwnd_);
+  SetCapture(Handle());
 }
 
 void TStringGrid::OnMouseMove(int x, int y) {
@@ -404,7 +356,7 @@ void TStringGrid::OnMouseMove(int x, int y) {
   if (mouse_ == MouseMode::None) {
     // Also set here, not only on WM_SETCURSOR, so the cursor follows the
     // pointer even when a parent answers WM_SETCURSOR itself.
-    if (view_.ColumnBoundaryAt(x, y, ScaledPixels(kBoundaryTolerance)) >= 0) {
+    if (view_.ColumnBoundaryAt(x, y, Scale()(kBoundaryTolerance)) >= 0) {
       SetCursor(LoadCursorW(nullptr, IDC_SIZEWE));
     }
     return;
@@ -428,9 +380,9 @@ bool TStringGrid::OnSetCursor() {
   // the cursor should match (the live position may have moved on).
   const DWORD pos = GetMessagePos();
   POINT p{GET_X_LPARAM(pos), GET_Y_LPARAM(pos)};
-  ScreenToClient(hwnd_, &p);
+  ScreenToClient(Handle(), &p);
   if (mouse_ != MouseMode::Resizing &&
-      view_.ColumnBoundaryAt(p.x, p.y, ScaledPixels(kBoundaryTolerance)) < 0) {
+      view_.ColumnBoundaryAt(p.x, p.y, Scale()(kBoundaryTolerance)) < 0) {
     return false;
   }
   SetCursor(LoadCursorW(nullptr, IDC_SIZEWE));
@@ -454,7 +406,7 @@ void TStringGrid::OnScroll(int bar, int request) {
       SCROLLINFO si{};
       si.cbSize = sizeof(si);
       si.fMask = SIF_TRACKPOS;
-      GetScrollInfo(hwnd_, bar, &si);
+      GetScrollInfo(Handle(), bar, &si);
       pos = si.nTrackPos;
       break;
     }

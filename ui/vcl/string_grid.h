@@ -9,8 +9,8 @@
 // not fit. The grid takes the keyboard focus (WS_TABSTOP) and uses the font
 // its parent gives it with WM_SETFONT.
 //
-// Sizes passed to Create are 96-DPI pixels and are scaled once, there; every
-// size read or set afterwards is in device pixels. All methods must be called
+// Sizes given at construction are 96-DPI pixels, scaled like every other
+// control's; every size read or set afterwards is in device pixels. All methods must be called
 // on the thread that created the window. No setter scrolls the grid.
 //
 // Rows and cells change in the grid's data at once; what they change on the
@@ -20,6 +20,7 @@
 // change the user makes, take effect at once.
 #pragma once
 
+#include "ui/vcl/control.h"
 #include "ui/vcl/frame_pacer.h"
 #include "ui/vcl/grid_model.h"
 #include "ui/vcl/grid_viewport.h"
@@ -31,31 +32,20 @@
 
 namespace vcl {
 
-struct StringGridCreateArgs {
-  HWND parent = nullptr;
-  int id = 0;                 // control id reported to the parent
-  RECT bounds{};              // device pixels, in the parent's client area
-  double scale = 1.0;         // device pixels per 96-DPI pixel
+struct StringGridOptions {
   std::vector<int> colWidths{64, 64, 64, 64, 64};  // 96-DPI; one per column
   int rowCount = 5;
   int defaultRowHeight = 24;  // 96-DPI
   int fixedRows = 1;
 };
 
-class TStringGrid {
+class TStringGrid : public TControl {
  public:
-  TStringGrid();
-  ~TStringGrid();  // destroys the window if it still exists
-  TStringGrid(const TStringGrid&) = delete;
-  TStringGrid& operator=(const TStringGrid&) = delete;
-
-  // Creates the child window (visible, WS_TABSTOP, sunken client edge) with
-  // the given columns and rows, the current cell at column 0 of the first
-  // non-fixed row. Returns false if the window could not be created or this
-  // object already has one; throws std::invalid_argument for dimensions the
-  // grid cannot have (see GridModel).
-  bool Create(const StringGridCreateArgs& args);
-  HWND Handle() const { return hwnd_; }
+  // Creates the grid on `parent` at `bounds` (visible, WS_TABSTOP, sunken
+  // client edge) with the given columns and rows, the current cell at column
+  // 0 of the first non-fixed row. Throws std::invalid_argument for
+  // dimensions the grid cannot have (see GridModel).
+  TStringGrid(TControl& parent, const Bounds& bounds, const StringGridOptions& options);
 
   int ColCount() const { return model_.ColCount(); }
   int RowCount() const { return model_.RowCount(); }
@@ -90,11 +80,11 @@ class TStringGrid {
 
   const GridModel& Model() const { return model_; }
 
+ protected:
+  LRESULT HandleMessage(UINT msg, WPARAM wp, LPARAM lp) override;
+
  private:
   enum class MouseMode { None, Selecting, Resizing };
-
-  static LRESULT CALLBACK WindowProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);
-  LRESULT HandleMessage(UINT msg, WPARAM wp, LPARAM lp);
 
   void OnPaint();
   void OnKeyDown(WPARAM key);
@@ -114,13 +104,9 @@ class TStringGrid {
   void ShowSoon();
   void ShowFrame();
   bool RowVisible(int row) const;
-  int ScaledPixels(int pixels96) const;
 
   GridModel model_;
   GridViewport view_;
-  HWND hwnd_ = nullptr;
-  HFONT font_ = nullptr;  // owned by whoever sent WM_SETFONT
-  double scale_ = 1.0;
   MouseMode mouse_ = MouseMode::None;
   int resizeCol_ = -1;
   int resizeStartX_ = 0;
