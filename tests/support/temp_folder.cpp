@@ -8,21 +8,8 @@
 #include <random>
 
 namespace scan::testing {
-namespace {
 
 namespace fs = std::filesystem;
-
-// The form of `path` in which the folders below it may be longer than
-// MAX_PATH on Windows.
-Path LongForm(const Path& path) {
-#ifdef _WIN32
-  return Path(L"\\\\?\\" + path.wstring());
-#else
-  return path;
-#endif
-}
-
-}  // namespace
 
 TempFolder::TempFolder(const std::string& prefix) {
   std::random_device random;
@@ -36,14 +23,7 @@ TempFolder::~TempFolder() {
   std::error_code ignored;
   // A test that made the folder current must not keep it from being removed.
   if (previousCurrent_) fs::current_path(*previousCurrent_, ignored);
-  // Nor may read-only folders and files of a test.
-  const Path root = LongForm(path_);
-  fs::permissions(root, fs::perms::owner_all, fs::perm_options::add, ignored);
-  for (auto it = fs::recursive_directory_iterator(root, ignored); it != fs::recursive_directory_iterator();
-       it.increment(ignored)) {
-    if (!it->is_symlink(ignored)) fs::permissions(it->path(), fs::perms::owner_all, fs::perm_options::add, ignored);
-  }
-  fs::remove_all(root, ignored);
+  RemoveTree(path_);
 }
 
 Path::string_type TempFolder::WithSeparator() const {

@@ -36,6 +36,10 @@ class TempFolder {
   void MakeCurrent();
 
  private:
+  // Removes `folder` and all below it, whatever a test made read-only, and
+  // on Windows also what lies deeper than MAX_PATH. One file per system.
+  static void RemoveTree(const Path& folder);
+
   Path path_;
   std::optional<Path> previousCurrent_;
 };
