@@ -4,6 +4,7 @@
 // test made read-only, and folders too deep for paths of ordinary length.
 
 #include <optional>
+#include <string>
 
 #include "memory_file_system.h"
 

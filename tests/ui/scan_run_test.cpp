@@ -32,7 +32,7 @@ class ScanRunTest : public WindowTest {
   }
   Row Expected(const std::wstring& name, int record) const {
     return {name, folder.WithSeparator(), std::wstring(scan::DetectionName(std::uint64_t(record)).begin(),
-                                              scan::DetectionName(std::uint64_t(record)).end())};
+                                                       scan::DetectionName(std::uint64_t(record)).end())};
   }
   std::wstring Panel(int i) const { return form->SBar1.PanelText(i); }
 };
