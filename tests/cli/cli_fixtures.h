@@ -1,10 +1,10 @@
 #pragma once
 // Helpers for scancli's tests: arguments and paths from UTF-8, a run of the
 // tool in-process with everything it prints captured, and a file system that
-// lets a test change the base between the scan's steps.
+// lets a test change the base between the scan's steps. The temporary folder
+// is the test kit's.
 
 #include <filesystem>
-#include <fstream>
 #include <functional>
 #include <initializer_list>
 #include <sstream>
@@ -16,6 +16,7 @@
 #include "cli/native_text.h"
 #include "cli/scan_cli.h"
 #include "memory_file_system.h"
+#include "temp_folder.h"
 
 namespace scancli::testing {
 
@@ -68,45 +69,7 @@ inline CliRun RunCli(const std::vector<NativeString>& args, CliEnvironment env) 
   return run;
 }
 
-// A fresh folder under the system's temporary folder, removed with all it
-// holds when the test is done. Its name carries the running test's, since
-// tests run in parallel processes.
-class TempFolder {
- public:
-  explicit TempFolder(const std::string& name)
-      : path_(std::filesystem::temp_directory_path() / P(name + "-" + RunningTestName())) {
-    std::filesystem::remove_all(path_);
-    std::filesystem::create_directories(path_);
-  }
-  ~TempFolder() {
-    std::error_code ignored;
-    std::filesystem::remove_all(path_, ignored);
-  }
-  TempFolder(const TempFolder&) = delete;
-  TempFolder& operator=(const TempFolder&) = delete;
-
-  const scan::Path& path() const { return path_; }
-
-  static std::string RunningTestName() {
-    const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
-    std::string name = test ? std::string(test->test_suite_name()) + "." + test->name() : "none";
-    for (char& c : name) {
-      if (c == '/') c = '_';
-    }
-    return name;
-  }
-
-  // Writes a file of these bytes into the folder and returns its path.
-  scan::Path Write(const std::string& name, const scan::testing::Bytes& bytes) const {
-    const scan::Path file = path_ / P(name);
-    std::ofstream(file, std::ios::binary)
-        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    return file;
-  }
-
- private:
-  scan::Path path_;
-};
+using scan::testing::TempFolder;
 
 // Forwards to a MemoryFileSystem and calls `beforeBaseOpen(n)` before the
 // n-th opening of the base (1 for the measurement at start), so a test can

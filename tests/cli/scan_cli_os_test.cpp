@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+
 #include "cli/printable.h"
 #include "cli/report.h"
 #include "cli_fixtures.h"
@@ -85,8 +87,8 @@ TEST_F(ScanCliOsTest, DirectoriesAndMissingFilesAreUnchecked) {
 }
 
 TEST_F(ScanCliOsTest, CyrillicNamesFromAListFileComeOutAsUtf8) {
-  folder_.Write("база.vidb", BaseOf({Sig(1), Sig(2), Sig(3), Sig(4)}));
-  const scan::Path file = folder_.Write("вирус 1.exe", FileOf(10020, {{10000, Sig(4)}}));
+  folder_.Write(P("база.vidb"), BaseOf({Sig(1), Sig(2), Sig(3), Sig(4)}));
+  const scan::Path file = folder_.Write(P("вирус 1.exe"), FileOf(10020, {{10000, Sig(4)}}));
   const scan::Path list = dir_ / P("список.txt");
   std::ofstream(list, std::ios::binary) << "\xEF\xBB\xBF" << ToUtf8(file) << "\r\n";
 

@@ -1,8 +1,6 @@
 #include "scratch.h"
 
-#include <cstdio>
 #include <fstream>
-#include <random>
 #include <sstream>
 
 #include "scan/signature_base.h"
@@ -28,34 +26,6 @@ void Plant(std::ostream& out, std::uint64_t offset, const Signature& sig) {
 }
 
 }  // namespace
-
-ScratchDir::ScratchDir(const std::string& name) {
-  // Tests run in parallel, from more than one build tree at a time: a random
-  // suffix keeps their folders apart.
-  std::random_device random;
-  char suffix[17];
-  std::snprintf(suffix, sizeof suffix, "%08x%08x", random(), random());
-  dir_ = fs::temp_directory_path() / ("scan-reliability-" + name + "-" + suffix);
-  fs::create_directories(dir_);
-}
-
-ScratchDir::~ScratchDir() {
-  std::error_code ignored;
-  // Read-only folders and files of a test must not keep it from being removed.
-  for (auto it = fs::recursive_directory_iterator(dir_, ignored); it != fs::recursive_directory_iterator();
-       it.increment(ignored)) {
-    if (!it->is_symlink(ignored)) fs::permissions(it->path(), fs::perms::owner_all, fs::perm_options::add, ignored);
-  }
-  fs::remove_all(dir_, ignored);
-}
-
-Path ScratchDir::Write(const Path& name, const Bytes& bytes) const {
-  const Path p = dir_ / name;
-  fs::create_directories(p.parent_path());
-  std::ofstream(p, std::ios::binary)
-      .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-  return p;
-}
 
 Path ScratchDir::WriteInfected(const Path& name, std::size_t size) const {
   Bytes bytes(size, 0);

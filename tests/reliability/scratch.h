@@ -1,7 +1,7 @@
 #pragma once
-// Fixtures for tests on the real file system: a scratch folder that removes
-// itself, files planted with signatures, a signature base, and a record of
-// every file's bytes and modification time to prove a scan changed nothing.
+// Fixtures for tests on the real file system: a scratch folder with files
+// planted with signatures and a signature base, and a record of every file's
+// bytes and modification time to prove a scan changed nothing.
 
 #include <cstdint>
 #include <filesystem>
@@ -12,6 +12,7 @@
 
 #include "scan/scan_files.h"
 #include "scan_fixtures.h"
+#include "temp_folder.h"
 
 namespace scan::reliability {
 
@@ -20,20 +21,11 @@ using scan::testing::Bytes;
 using scan::testing::Recorder;
 using scan::testing::Sig;
 
-// A fresh folder under the system's temporary folder, removed with all it
-// holds when the object goes.
-class ScratchDir {
+// The kit's temporary folder, with the files these tests plant in it.
+class ScratchDir : public scan::testing::TempFolder {
  public:
-  explicit ScratchDir(const std::string& name);
-  ~ScratchDir();
-  ScratchDir(const ScratchDir&) = delete;
-  ScratchDir& operator=(const ScratchDir&) = delete;
+  explicit ScratchDir(const std::string& name) : TempFolder("scan-reliability-" + name) {}
 
-  const Path& path() const { return dir_; }
-  Path operator/(const Path& name) const { return dir_ / name; }
-
-  // Writes `bytes` to `name` (folders made as needed) and returns its path.
-  Path Write(const Path& name, const Bytes& bytes) const;
   // A file of `size` zero bytes with Sig(1) .. Sig(4) at the four probe
   // offsets: checked, it yields records 1 to 4 in that order.
   Path WriteInfected(const Path& name, std::size_t size = 10100) const;
@@ -41,9 +33,6 @@ class ScratchDir {
   Path WriteSparseInfected(const Path& name, std::uint64_t size) const;
   // A base of Sig(1) .. Sig(5).
   Path WriteBase(const Path& name = kBaseFileName) const;
-
- private:
-  Path dir_;
 };
 
 // Every regular file under a folder with its size, modification time and a

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "scan/signature_base.h"
+#include "temp_folder.h"
 
 #ifdef _WIN32
 #include <windows.h>
@@ -25,32 +26,8 @@ namespace fs = std::filesystem;
 
 class FileSystemContractTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    dir_ = fs::temp_directory_path() / (std::string("scan-contract-") + info->name());
-    RemoveAll();
-    fs::create_directories(dir_);
-  }
-  void TearDown() override { RemoveAll(); }
-
-  // Removes what a test made, also what it made read-only or too deep for
-  // paths of ordinary length.
-  void RemoveAll() {
-    std::error_code ignored;
-    for (const Path& p : {dir_ / "ro", dir_ / "ro" / "base.vidb"}) {
-      fs::permissions(p, fs::perms::owner_all, ignored);
-    }
-#ifdef _WIN32
-    fs::remove_all(L"\\\\?\\" + dir_.wstring(), ignored);
-#else
-    fs::remove_all(dir_, ignored);
-#endif
-  }
-
   Path Make(const Path& name, const std::string& bytes) {
-    const Path p = dir_ / name;
-    std::ofstream(p, std::ios::binary) << bytes;
-    return p;
+    return folder_.Write(name, testing::Bytes(bytes.begin(), bytes.end()));
   }
 
   static std::string Read(RandomAccessFile& f, std::uint64_t offset, std::size_t length) {
@@ -62,7 +39,8 @@ class FileSystemContractTest : public ::testing::Test {
   }
 
   FileSystem& os_ = OsFileSystem();
-  Path dir_;
+  const testing::TempFolder folder_{"scan-contract"};
+  const Path& dir_ = folder_.path();
 };
 
 TEST_F(FileSystemContractTest, ReadsAtOffsetsAndShortAtTheEnd) {

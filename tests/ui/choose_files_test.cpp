@@ -12,14 +12,8 @@ class ChooseFilesTest : public WindowTest {
     WriteBase(BaseOf({1}));
     for (const wchar_t* name : {L"a.exe", L"b.dll", L"c.sys", L"d.com"}) folder.Write(name, {1});
     // Without a file filled in, the dialog starts in the current folder.
-    SetCurrentDirectoryW(folder.Path().c_str());
+    folder.MakeCurrent();
     StartProgram();
-  }
-  void TearDown() override {
-    wchar_t temp[MAX_PATH];
-    GetTempPathW(MAX_PATH, temp);
-    SetCurrentDirectoryW(temp);
-    WindowTest::TearDown();
   }
   std::vector<std::wstring> Paths(std::initializer_list<const wchar_t*> names) const {
     std::vector<std::wstring> paths;

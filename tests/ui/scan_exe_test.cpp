@@ -122,7 +122,7 @@ TEST(ScanExe, ChoosesFilesInItsDialogScansThemAndShowsTheTotals) {
   folder.Write(L"one.dll", FileWith(40000, {{2000, 2}}));
   folder.Write(L"clean.sys", FileWith(12000, {}));
 
-  Process scan(folder.File(L"scan.exe"), folder.Path());
+  Process scan(folder.File(L"scan.exe"), folder.WithSeparator());
   ASSERT_TRUE(scan.Started());
   HWND form = nullptr;
   ASSERT_TRUE(WaitFor([&] { return (form = FindTopLevel(scan.Id(), L"TForm1")) != nullptr; }));

@@ -31,8 +31,8 @@ class ScanRunTest : public WindowTest {
     return {form->SGrid1.Cell(0, row), form->SGrid1.Cell(1, row), form->SGrid1.Cell(2, row)};
   }
   Row Expected(const std::wstring& name, int record) const {
-    return {name, folder.Path(), std::wstring(scan::DetectionName(std::uint64_t(record)).begin(),
-                                              scan::DetectionName(std::uint64_t(record)).end())};
+    return {name, folder.WithSeparator(), std::wstring(scan::DetectionName(std::uint64_t(record)).begin(),
+                                                       scan::DetectionName(std::uint64_t(record)).end())};
   }
   std::wstring Panel(int i) const { return form->SBar1.PanelText(i); }
 };
@@ -146,7 +146,7 @@ TEST_F(ScanRunTest, BaseRemovedAfterStartUpIsReportedAndTheTotalsStay) {
   folder.Remove(L"base.vidb");
   Start();
   ASSERT_EQ(dialogs.Seen().size(), 1u);
-  EXPECT_EQ(dialogs.Seen()[0].text, L"Файл " + folder.Path() + L"base.vidb не найден.");
+  EXPECT_EQ(dialogs.Seen()[0].text, L"Файл " + folder.WithSeparator() + L"base.vidb не найден.");
   EXPECT_FALSE(dialogs.Seen()[0].hasIcon);
   EXPECT_TRUE(form->SButton2.Enabled());
   EXPECT_EQ(Panel(1), L"1");

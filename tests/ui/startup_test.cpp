@@ -18,12 +18,12 @@ TEST_F(StartupTest, MissingBaseIsReportedBeforeTheWindowAppears) {
 
   ASSERT_EQ(dialogs.Seen().size(), 1u);
   const SeenDialog& box = dialogs.Seen()[0];
-  EXPECT_EQ(box.text, L"Файл " + folder.Path() + L"base.vidb не найден.");
+  EXPECT_EQ(box.text, L"Файл " + folder.WithSeparator() + L"base.vidb не найден.");
   EXPECT_EQ(box.title, vcl::Application().Title());
   EXPECT_FALSE(box.hasIcon);
   EXPECT_FALSE(box.mainWindowVisible);
 
-  EXPECT_EQ(AppDir.native(), folder.Path());
+  EXPECT_EQ(AppDir.native(), folder.WithSeparator());
   EXPECT_EQ(BaseRecordCount, 0u);
   EXPECT_EQ(form->SBar1.PanelText(0), L"");
   EXPECT_TRUE(form->SButton2.Enabled());

@@ -1,9 +1,6 @@
 #include "window_fixture.h"
 
-#include <algorithm>
-#include <filesystem>
-#include <fstream>
-
+#include "scan_fixtures.h"
 #include "ui/vcl/application.h"
 
 namespace testing_ui {
@@ -41,53 +38,17 @@ std::wstring WindowText(HWND window) {
   return text;
 }
 
-TempFolder::TempFolder() {
-  static int counter = 0;
-  wchar_t temp[MAX_PATH];
-  GetTempPathW(MAX_PATH, temp);
-  path_ = std::wstring(temp) + L"scan-ui-" + std::to_wstring(GetCurrentProcessId()) + L"-" +
-          std::to_wstring(++counter) + L"\\";
-  std::filesystem::create_directories(path_);
-}
-
-TempFolder::~TempFolder() {
-  std::error_code ignored;
-  std::filesystem::remove_all(path_, ignored);
-}
-
-void TempFolder::Write(const std::wstring& name, const std::vector<std::uint8_t>& bytes) const {
-  std::ofstream out(std::filesystem::path(File(name)), std::ios::binary | std::ios::trunc);
-  out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-  ASSERT_TRUE(out.good());
-}
-
-void TempFolder::Remove(const std::wstring& name) const {
-  ASSERT_TRUE(std::filesystem::remove(std::filesystem::path(File(name))));
-}
-
-std::vector<std::uint8_t> Record(int n) {
-  std::vector<std::uint8_t> r(20);
-  for (int i = 0; i < 20; ++i) r[std::size_t(i)] = std::uint8_t(0x41 + (n * 7 + i * 13) % 190);
-  return r;
-}
-
 std::vector<std::uint8_t> BaseOf(const std::vector<int>& records) {
-  std::vector<std::uint8_t> base;
-  for (int n : records) {
-    const auto r = Record(n);
-    base.insert(base.end(), r.begin(), r.end());
-  }
-  return base;
+  std::vector<scan::Signature> signatures;
+  for (int n : records) signatures.push_back(scan::testing::Sig(n));
+  return scan::testing::BaseOf(signatures);
 }
 
 std::vector<std::uint8_t> FileWith(std::size_t size,
                                    const std::vector<std::pair<std::size_t, int>>& planted) {
-  std::vector<std::uint8_t> bytes(size, 0);
-  for (const auto& [offset, n] : planted) {
-    const auto r = Record(n);
-    std::copy(r.begin(), r.end(), bytes.begin() + std::ptrdiff_t(offset));
-  }
-  return bytes;
+  std::vector<std::pair<std::size_t, scan::Signature>> signatures;
+  for (const auto& [offset, n] : planted) signatures.emplace_back(offset, scan::testing::Sig(n));
+  return scan::testing::FileOf(size, signatures);
 }
 
 DialogAnswers::DialogAnswers() {

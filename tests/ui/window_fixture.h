@@ -14,33 +14,17 @@
 #include <string>
 #include <vector>
 
+#include "temp_folder.h"
 #include "ui/Unit1.h"
 
 namespace testing_ui {
 
-// A fresh folder under %TEMP%, removed with everything in it at the end.
-class TempFolder {
- public:
-  TempFolder();
-  ~TempFolder();
-  TempFolder(const TempFolder&) = delete;
-  TempFolder& operator=(const TempFolder&) = delete;
+// The test kit's temporary folder plays the program's folder.
+using scan::testing::TempFolder;
 
-  // The folder with its trailing backslash.
-  const std::wstring& Path() const { return path_; }
-  std::wstring File(const std::wstring& name) const { return path_ + name; }
-  void Write(const std::wstring& name, const std::vector<std::uint8_t>& bytes) const;
-  void Remove(const std::wstring& name) const;
-
- private:
-  std::wstring path_;
-};
-
-// Twenty bytes that differ for every n and from a run of zero bytes.
-std::vector<std::uint8_t> Record(int n);
-// A base holding the given records in order.
+// A base holding the records Sig(n) of the given numbers, in order.
 std::vector<std::uint8_t> BaseOf(const std::vector<int>& records);
-// A file of `size` zero bytes with Record(n) written at each (offset, n).
+// A file of `size` zero bytes with Sig(n) written at each (offset, n).
 std::vector<std::uint8_t> FileWith(std::size_t size,
                                    const std::vector<std::pair<std::size_t, int>>& planted);
 

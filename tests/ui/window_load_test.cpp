@@ -11,7 +11,7 @@
 #include <functional>
 #include <iostream>
 
-#include "tests/reliability/open_handles.h"
+#include "open_handles.h"
 #include "ui/vcl/application.h"
 #include "ui/vcl/frame_pacer.h"
 #include "window_fixture.h"

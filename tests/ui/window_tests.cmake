@@ -6,12 +6,12 @@ add_executable(window_tests
   layout_test.cpp
   choose_files_test.cpp
   scan_run_test.cpp
-  window_load_test.cpp ${PROJECT_SOURCE_DIR}/tests/reliability/open_handles_win32.cpp
+  window_load_test.cpp
   folder_glyph_test.cpp
   window_tests.rc
 )
 target_include_directories(window_tests PRIVATE ${PROJECT_SOURCE_DIR}/ui/res)
-target_link_libraries(window_tests PRIVATE scan_ui scan_warnings gtest_main)
+target_link_libraries(window_tests PRIVATE scan_test_support scan_ui scan_warnings gtest_main)
 # They share one desktop, the current folder and the message boxes' owner.
 gtest_discover_tests(window_tests DISCOVERY_MODE PRE_TEST TEST_PREFIX "window/"
   PROPERTIES RUN_SERIAL TRUE)
@@ -20,7 +20,7 @@ gtest_discover_tests(window_tests DISCOVERY_MODE PRE_TEST TEST_PREFIX "window/"
 # of its own and drives it from outside.
 add_executable(scan_exe_tests scan_exe_test.cpp window_fixture.cpp window_tests.rc)
 target_include_directories(scan_exe_tests PRIVATE ${PROJECT_SOURCE_DIR}/ui/res)
-target_link_libraries(scan_exe_tests PRIVATE scan_ui scan_warnings gtest_main)
+target_link_libraries(scan_exe_tests PRIVATE scan_test_support scan_ui scan_warnings gtest_main)
 add_dependencies(scan_exe_tests scan)
 gtest_discover_tests(scan_exe_tests DISCOVERY_MODE PRE_TEST TEST_PREFIX "window/"
   PROPERTIES RUN_SERIAL TRUE)
