@@ -46,10 +46,11 @@ void ApplyScrollInfo(HWND hwnd, int bar, const SCROLLINFO& wanted) {
   SetScrollInfo(hwnd, bar, &wanted, FALSE);
   // Only the bar is marked: the whole window would repaint every cell too.
   // The bars lie outside the client area, past its right and bottom edges.
-  RECT client{};
-  GetClientRect(hwnd, &client);
-  RECT area = bar == SB_VERT ? RECT{client.right, 0, client.right + GetSystemMetrics(SM_CXVSCROLL), client.bottom}
-                             : RECT{0, client.bottom, client.right, client.bottom + GetSystemMetrics(SM_CYHSCROLL)};
+  RECT c{};
+  GetClientRect(hwnd, &c);
+  const RECT area = bar == SB_VERT
+                        ? RECT{c.right, 0, c.right + GetSystemMetrics(SM_CXVSCROLL), c.bottom}
+                        : RECT{0, c.bottom, c.right, c.bottom + GetSystemMetrics(SM_CYHSCROLL)};
   RedrawWindow(hwnd, &area, nullptr, RDW_FRAME | RDW_INVALIDATE);
 }
 
