@@ -11,8 +11,8 @@ namespace {
 // The table entry for an argument's option name ("--base" of "--base=x"), or
 // nothing. A short name is only ever the whole argument.
 const OptionSpec* Find(std::string_view name, std::string_view whole) {
-  for (const OptionSpec& spec : kOptionTable) {
-    if (name == spec.name || (spec.shortName && whole == spec.shortName)) return &spec;
+  for (const OptionSpec& option : kOptionTable) {
+    if (name == option.name || (option.shortName && whole == option.shortName)) return &option;
   }
   return nullptr;
 }
@@ -32,48 +32,48 @@ bool& FlagOf(Options& options, OptionId id) {
   }
 }
 
-std::string Label(const OptionSpec& spec) {
-  std::string label = spec.name;
-  if (spec.shortName) label = std::string(spec.shortName) + ", " + label;
-  if (spec.valueName) label += std::string(" ") + spec.valueName;
+std::string Label(const OptionSpec& option) {
+  std::string label = option.name;
+  if (option.shortName) label = std::string(option.shortName) + ", " + label;
+  if (option.valueName) label += std::string(" ") + option.valueName;
   return label;
 }
 
-const OptionSpec& Spec(OptionId id) {
-  for (const OptionSpec& spec : kOptionTable) {
-    if (spec.id == id) return spec;
+const OptionSpec& OptionOf(OptionId id) {
+  for (const OptionSpec& option : kOptionTable) {
+    if (option.id == id) return option;
   }
   return kOptionTable.front();
 }
 
-std::string Synopsis(const OptionSpec& spec) {
-  return spec.valueName ? std::string(spec.name) + " " + spec.valueName : spec.name;
+std::string Synopsis(const OptionSpec& option) {
+  return option.valueName ? std::string(option.name) + " " + option.valueName : option.name;
 }
 
 }  // namespace
 
 std::string UsageLines() {
   std::string scan = "Использование: scancli";
-  for (const OptionSpec& spec : kOptionTable) {
-    const OptionId id = spec.id;
+  for (const OptionSpec& option : kOptionTable) {
+    const OptionId id = option.id;
     if (id == OptionId::Yara || id == OptionId::Help || id == OptionId::Version) continue;
-    scan += " [" + Synopsis(spec) + "]";
+    scan += " [" + Synopsis(option) + "]";
   }
   const std::string indent(CodePointCount("Использование: "), ' ');
-  return scan + " [--] [ФАЙЛ...]\n" + indent + "scancli " + Spec(OptionId::Yara).name + " [" +
-         Synopsis(Spec(OptionId::Base)) + "]\n" + indent + "scancli " +
-         Spec(OptionId::Help).name + " | " + Spec(OptionId::Version).name + "\n";
+  return scan + " [--] [ФАЙЛ...]\n" + indent + "scancli " + OptionOf(OptionId::Yara).name + " [" +
+         Synopsis(OptionOf(OptionId::Base)) + "]\n" + indent + "scancli " +
+         OptionOf(OptionId::Help).name + " | " + OptionOf(OptionId::Version).name + "\n";
 }
 
 std::string OptionsHelp() {
   std::size_t width = 0;
-  for (const OptionSpec& spec : kOptionTable) width = std::max(width, CodePointCount(Label(spec)));
+  for (const OptionSpec& option : kOptionTable) width = std::max(width, CodePointCount(Label(option)));
   const std::string indent(2 + width + 2, ' ');
   std::string text;
-  for (const OptionSpec& spec : kOptionTable) {
-    const std::string label = Label(spec);
+  for (const OptionSpec& option : kOptionTable) {
+    const std::string label = Label(option);
     text += "  " + label + std::string(width - CodePointCount(label) + 2, ' ');
-    for (const char c : std::string_view(spec.help)) {
+    for (const char c : std::string_view(option.help)) {
       text += c;
       if (c == '\n') text += indent;
     }
@@ -98,18 +98,18 @@ std::variant<Options, UsageError> ParseOptions(const std::vector<NativeString>& 
       continue;
     }
     const std::string_view name = std::string_view(text).substr(0, text.find('='));
-    const OptionSpec* spec = Find(name, text);
-    if (!spec) return UsageError{"неизвестный параметр: " + text};
+    const OptionSpec* option = Find(name, text);
+    if (!option) return UsageError{"неизвестный параметр: " + text};
     const bool hasInlineValue = name.size() < text.size();
 
-    if (!spec->valueName) {
+    if (!option->valueName) {
       if (hasInlineValue) {
         return UsageError{"параметр " + std::string(name) + " не принимает значения"};
       }
-      FlagOf(options, spec->id) = true;
+      FlagOf(options, option->id) = true;
       continue;
     }
-    std::optional<scan::Path>& slot = ValueSlot(options, spec->id);
+    std::optional<scan::Path>& slot = ValueSlot(options, option->id);
     if (slot) return UsageError{"параметр " + std::string(name) + " указан дважды"};
     if (hasInlineValue) {
       slot = scan::Path(arg.substr(name.size() + 1));

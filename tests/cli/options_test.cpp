@@ -94,24 +94,24 @@ INSTANTIATE_TEST_SUITE_P(
 // and the help text cannot drift apart.
 TEST(OptionTableTest, EveryOptionParsesAndIsInTheHelp) {
   const std::string help = UsageLines() + OptionsHelp();
-  for (const OptionSpec& spec : kOptionTable) {
-    std::vector<std::string> spellings = {spec.name};
-    if (spec.shortName) spellings.push_back(spec.shortName);
+  for (const OptionSpec& option : kOptionTable) {
+    std::vector<std::string> spellings = {option.name};
+    if (option.shortName) spellings.push_back(option.shortName);
     for (const std::string& spelling : spellings) {
       std::vector<std::string> args = {spelling};
-      if (spec.valueName) args.push_back("x");
-      if (spec.id != OptionId::List) args.insert(args.end(), {"--list", "l"});
-      if (spec.id == OptionId::Yara) args = {spelling};
+      if (option.valueName) args.push_back("x");
+      if (option.id != OptionId::List) args.insert(args.end(), {"--list", "l"});
+      if (option.id == OptionId::Yara) args = {spelling};
       std::vector<NativeString> native;
       for (const auto& a : args) native.push_back(P(a).native());
       const std::string parsed = Describe(ParseOptions(native));
       EXPECT_EQ(parsed.find("error"), std::string::npos) << spelling << ": " << parsed;
     }
-    EXPECT_NE(help.find(spec.name), std::string::npos) << spec.name;
-    if (spec.shortName) {
-      EXPECT_NE(help.find(std::string(spec.shortName) + ", " + spec.name), std::string::npos);
+    EXPECT_NE(help.find(option.name), std::string::npos) << option.name;
+    if (option.shortName) {
+      EXPECT_NE(help.find(std::string(option.shortName) + ", " + option.name), std::string::npos);
     }
-    EXPECT_NE(help.find(std::string(spec.help).substr(0, 20)), std::string::npos) << spec.name;
+    EXPECT_NE(help.find(std::string(option.help).substr(0, 20)), std::string::npos) << option.name;
   }
 }
 
