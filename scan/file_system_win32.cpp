@@ -155,8 +155,8 @@ class Win32FileSystem final : public FileSystem {
       return LastError();
     }
     if (standard.Directory) return IoError{kNotRegularFile};
-    return std::unique_ptr<RandomAccessFile>(
-        std::make_unique<Win32File>(std::move(h), static_cast<std::uint64_t>(standard.EndOfFile.QuadPart)));
+    const auto size = static_cast<std::uint64_t>(standard.EndOfFile.QuadPart);
+    return std::unique_ptr<RandomAccessFile>(std::make_unique<Win32File>(std::move(h), size));
   }
 
   bool HeldForWriting(const Path& path) override {
