@@ -4,6 +4,7 @@
 // probe with a summary, and a second one ends the process at once.
 
 #include <signal.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -39,6 +40,8 @@ int main(int argc, char** argv) {
   env.executable = scan::ExecutablePath();
   env.standardInput = &std::cin;
   env.errorIsTerminal = ::isatty(STDERR_FILENO) == 1;
+  struct stat output;
+  env.outputIsFile = ::fstat(STDOUT_FILENO, &output) == 0 && S_ISREG(output.st_mode);
   env.outputFailure = [&outBuf] {
     return scancli::OutputFailure{outBuf.error() == EPIPE, std::strerror(outBuf.error())};
   };

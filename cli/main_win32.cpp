@@ -42,6 +42,7 @@ int wmain(int argc, wchar_t** argv) {
   env.executable = scan::ExecutablePath();
   env.standardInput = &std::cin;
   env.errorIsTerminal = errBuf.isConsole();
+  env.outputIsFile = ::GetFileType(::GetStdHandle(STD_OUTPUT_HANDLE)) == FILE_TYPE_DISK;
   env.outputFailure = [&outBuf] {
     return scancli::OutputFailure{outBuf.pipeClosed(), scancli::SystemErrorText(outBuf.error())};
   };

@@ -31,7 +31,12 @@ std::string UncheckedReason(scan::IoError why) {
 
 void Report::Out(const std::string& line) {
   if (outputFailed()) return;
-  out_ << line << std::flush;
+  out_ << line;
+  if (flushing_ == Flushing::EachLine) out_.flush();
+}
+
+void Report::Flush() {
+  if (!outputFailed()) out_.flush();
 }
 
 void Report::Finding(const scan::Finding& finding) {
@@ -65,11 +70,15 @@ void Report::Unchecked(const scan::Path& path, scan::IoError why) {
   Out(line);
 }
 
-void Report::Message(const std::string& utf8) { err_ << "scancli: " << utf8 << '\n' << std::flush; }
+void Report::Message(const std::string& utf8) {
+  Flush();
+  err_ << "scancli: " << utf8 << '\n' << std::flush;
+}
 
 void Report::Summary(const ScanSummary& s) {
   if (quiet_) return;
   if (format_ == OutputFormat::Human) {
+    Flush();
     err_ << "----------- ИТОГИ ПРОВЕРКИ -----------\n"
          << "В базе: " << s.records << '\n'
          << "Файлов: " << s.reached << '\n'
@@ -94,6 +103,7 @@ void Report::Summary(const ScanSummary& s) {
   }
   line += "}\n";
   Out(line);
+  Flush();
 }
 
 }  // namespace scancli

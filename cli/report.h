@@ -4,9 +4,14 @@
 // could not be checked and the system's messages on standard error, each line
 // starting "scancli: "; the summary on standard error for people, or as the
 // last JSON object on standard output. In JSON mode each file that could not
-// be checked also gets its own object on standard output. Every line is
-// flushed at once, so a reader sees each finding as it is made. Paths in text
-// lines are escaped (Printable), so one finding is always one line.
+// be checked also gets its own object on standard output. On a console or a
+// pipe every line is flushed at once, so a reader sees each finding as it is
+// made; into a file on disk, where nobody reads along, findings go out in
+// blocks, as the C runtime writes to files, because a write per line costs
+// more than checking a file. Standard output is flushed before anything goes
+// to standard error, so the two keep their order when they share a file.
+// Paths in text lines are escaped (Printable), so one finding is always one
+// line.
 //
 // Once standard output has failed, nothing more is written to it; the caller
 // asks outputFailed() and says why.
@@ -21,6 +26,10 @@
 namespace scancli {
 
 enum class OutputFormat { Human, JsonLines };
+
+// When standard output is flushed: after every line, or when its buffer is
+// full and before standard error is written.
+enum class Flushing { EachLine, InBlocks };
 
 enum class SummaryOutcome { Completed, Stopped, Error };
 
@@ -44,14 +53,17 @@ class Report {
  public:
   // `quiet`: findings only; the summary and the JSON lines for unchecked
   // files are left out (standard error still names unchecked files).
-  Report(OutputFormat format, bool quiet, std::ostream& out, std::ostream& err)
-      : format_(format), quiet_(quiet), out_(out), err_(err) {}
+  Report(OutputFormat format, bool quiet, Flushing flushing, std::ostream& out,
+         std::ostream& err)
+      : format_(format), quiet_(quiet), flushing_(flushing), out_(out), err_(err) {}
 
   void Finding(const scan::Finding& finding);
   void Unchecked(const scan::Path& path, scan::IoError why);
   // One line on standard error: "scancli: " and the UTF-8 text.
   void Message(const std::string& utf8);
   void Summary(const ScanSummary& summary);
+  // Writes out what standard output still holds; outputFailed() tells then.
+  void Flush();
 
   // Whether a write to standard output has failed.
   bool outputFailed() const { return out_.fail(); }
@@ -61,6 +73,7 @@ class Report {
 
   const OutputFormat format_;
   const bool quiet_;
+  const Flushing flushing_;
   std::ostream& out_;
   std::ostream& err_;
 };

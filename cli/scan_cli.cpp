@@ -163,7 +163,7 @@ std::variant<OpenedBase, std::string> OpenTheBase(const BaseLocation& base, scan
 
 int ExportYara(const BaseLocation& base, scan::FileSystem& fs, std::ostream& out,
                std::ostream& err, const CliEnvironment& env) {
-  Report report(OutputFormat::Human, true, out, err);
+  Report report(OutputFormat::Human, true, Flushing::EachLine, out, err);
   auto opened = OpenTheBase(base, fs, report);
   if (const auto* message = std::get_if<std::string>(&opened)) {
     report.Message(*message);
@@ -247,8 +247,8 @@ void RecordOutcome(const scan::ScanOutcome& outcome, const BaseLocation& base,
 
 int Scan(const Options& options, const BaseLocation& base, std::vector<NativeString> files,
          scan::FileSystem& fs, std::ostream& out, std::ostream& err, const CliEnvironment& env) {
-  Report report(options.json ? OutputFormat::JsonLines : OutputFormat::Human, options.quiet, out,
-                err);
+  Report report(options.json ? OutputFormat::JsonLines : OutputFormat::Human, options.quiet,
+                env.outputIsFile ? Flushing::InBlocks : Flushing::EachLine, out, err);
   ScanSummary summary;
   summary.listed = files.size();
 
@@ -272,6 +272,7 @@ int Scan(const Options& options, const BaseLocation& base, std::vector<NativeStr
   const scan::ScanOutcome outcome = scan::ScanFiles(StoppingFileList(list, observer),
                                                     summary.records, base.path, observer, fs);
   progress.Clear();
+  report.Flush();
 
   summary.findings = outcome.detectionCount;
   summary.reached = observer.reached();
@@ -290,6 +291,7 @@ int Scan(const Options& options, const BaseLocation& base, std::vector<NativeStr
     report.Message(Describe(*failure));
   }
   report.Summary(summary);
+  report.Flush();
   if (!failure && report.outputFailed()) {
     failure = FailureOf(env);
     if (!failure->pipeClosed) report.Message(Describe(*failure));

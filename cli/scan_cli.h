@@ -35,6 +35,7 @@ struct CliEnvironment {
   scan::Path executable;                  // the default base lies in its folder
   std::istream* standardInput = nullptr;  // for "--list -"; nothing: not available
   bool errorIsTerminal = false;           // show the progress line
+  bool outputIsFile = false;              // standard output is a file on disk: written in blocks
   scan::FileSystem* fileSystem = nullptr; // nothing: the operating system's
   ProgressLine::Clock clock;              // nothing: the steady clock
   // Asked once a write to `out` has failed. Nothing: the reason is unknown.

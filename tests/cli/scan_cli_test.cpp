@@ -569,6 +569,72 @@ TEST_F(ScanCliTest, AnUnwritableReportStopsTheScanWithASummary) {
                               }));
 }
 
+// One of the two standard streams of a process whose output goes to a file:
+// it holds what it is given until it is flushed, and then adds it to the
+// file, which both streams may share (2>&1).
+class HeldUntilFlushed final : public std::streambuf {
+ public:
+  explicit HeldUntilFlushed(std::string& file) : file_(file) {}
+  int flushes = 0;
+
+ protected:
+  int_type overflow(int_type c) override {
+    if (!traits_type::eq_int_type(c, traits_type::eof())) held_ += traits_type::to_char_type(c);
+    return traits_type::not_eof(c);
+  }
+  std::streamsize xsputn(const char* s, std::streamsize n) override {
+    held_.append(s, static_cast<std::size_t>(n));
+    return n;
+  }
+  int sync() override {
+    if (!held_.empty()) ++flushes;
+    file_ += held_;
+    held_.clear();
+    return 0;
+  }
+
+ private:
+  std::string& file_;
+  std::string held_;
+};
+
+// Into a file, findings are written in blocks rather than a write per line;
+// on a console or a pipe each one goes out as it is made. Either way the
+// report is the same, and when both streams share one file, standard error's
+// lines stand where they happened between the findings.
+TEST_F(ScanCliTest, FindingsGoOutLineByLineOnlyWhereSomeoneReadsAlong) {
+  for (const char* name : {"a.exe", "b.exe", "c.exe", "d.exe"}) {
+    File(name, 20000, {{135, Sig(1)}});
+  }
+  const std::vector<std::string> expected = {
+      "a.exe: Worm.Win32.DipNet.f FOUND at 135",
+      "b.exe: Worm.Win32.DipNet.f FOUND at 135",
+      "scancli: gone.exe: не проверен: файл не найден",
+      "c.exe: Worm.Win32.DipNet.f FOUND at 135",
+      "d.exe: Worm.Win32.DipNet.f FOUND at 135",
+      "----------- ИТОГИ ПРОВЕРКИ -----------",
+      "В базе: 6",
+      "Файлов: 5",
+      "Найдено: 4",
+      "Не проверено: 1",
+  };
+  for (const bool intoAFile : {true, false}) {
+    SCOPED_TRACE(intoAFile ? "into a file" : "to a pipe");
+    std::string file;
+    HeldUntilFlushed outBuf(file), errBuf(file);
+    std::ostream out(&outBuf), err(&errBuf);
+    env_.outputIsFile = intoAFile;
+
+    const int status = RunScanCli(
+        Args({"--base", kBase, "a.exe", "b.exe", "gone.exe", "c.exe", "d.exe"}), out, err, env_);
+
+    EXPECT_EQ(status, kExitFound);
+    EXPECT_EQ(Lines(file), expected);
+    // Two blocks (the findings before and after the message), or one write each.
+    EXPECT_EQ(outBuf.flushes, intoAFile ? 2 : 4);
+  }
+}
+
 // Lists: NUL-separated with -0, a NUL in a line refused by its number, and
 // lines of spaces only that name a file only where one exists.
 TEST_F(ScanCliTest, ListsSayWhatTheyCannotHoldAndReadNulSeparatedNames) {
