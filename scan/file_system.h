@@ -1,7 +1,8 @@
 #pragma once
 // The file access the scanner needs, and nothing more: open an existing
 // regular file for reading with a stated sharing, learn its size and identity,
-// read at an offset, close. Each operating system has one implementation
+// read at an offset, close; and list a folder, for the folders a user names.
+// Each operating system has one implementation
 // file (file_system_linux.cpp, file_system_win32.cpp), picked by the build;
 // tests substitute their own FileSystem.
 
@@ -9,6 +10,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <vector>
 
 #include "scan/result.h"
 
@@ -64,6 +66,15 @@ class RandomAccessFile {
                                      std::size_t length) = 0;
 };
 
+// What a name in a folder is. Links are never followed: a symbolic link or
+// a junction is a Link, whatever it points to.
+enum class EntryKind { File, Folder, Link, Other };
+
+struct FolderEntry {
+  Path name;  // the name alone, without the folder's path
+  EntryKind kind = EntryKind::Other;
+};
+
 class FileSystem {
  public:
   virtual ~FileSystem() = default;
@@ -82,6 +93,16 @@ class FileSystem {
   // the file with write access, or when that cannot be told. Where every
   // write moves the time as it is made, it is always false (the default).
   virtual bool HeldForWriting(const Path& /*path*/) { return false; }
+
+  // What `path` names, links followed: someone who names a link to a folder
+  // means the folder. A file system without folders has files only.
+  virtual Result<EntryKind> KindOf(const Path& /*path*/) { return EntryKind::File; }
+
+  // The names in the folder at `path`, without "." and "..", in no
+  // particular order. A file system without folders has none to list.
+  virtual Result<std::vector<FolderEntry>> ListFolder(const Path& /*path*/) {
+    return IoError{kPathNotFound};
+  }
 
   // The current time on the clock of FileIdentity::modified.
   virtual std::int64_t Now() = 0;

@@ -3,6 +3,7 @@
 // Linux's. Linux has no share modes: other programs may always read, write
 // and delete, which is what both sharing modes ask.
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <time.h>
@@ -10,6 +11,7 @@
 
 #include <cerrno>
 #include <climits>
+#include <memory>
 #include <string>
 #include <utility>
 
@@ -89,6 +91,30 @@ class LinuxFile final : public RandomAccessFile {
   FileIdentity identity_;
 };
 
+EntryKind KindOfMode(mode_t mode) {
+  if (S_ISREG(mode)) return EntryKind::File;
+  if (S_ISDIR(mode)) return EntryKind::Folder;
+  if (S_ISLNK(mode)) return EntryKind::Link;
+  return EntryKind::Other;
+}
+
+// The kind the folder's listing gives, or, on file systems whose listings
+// do not tell, the entry's own (the link itself, not what it points to).
+EntryKind KindOfEntry(DIR* dir, const dirent& entry) {
+  switch (entry.d_type) {
+    case DT_REG: return EntryKind::File;
+    case DT_DIR: return EntryKind::Folder;
+    case DT_LNK: return EntryKind::Link;
+    case DT_UNKNOWN: break;
+    default: return EntryKind::Other;
+  }
+  struct stat st {};
+  if (::fstatat(::dirfd(dir), entry.d_name, &st, AT_SYMLINK_NOFOLLOW) != 0) {
+    return EntryKind::Other;
+  }
+  return KindOfMode(st.st_mode);
+}
+
 class LinuxFileSystem final : public FileSystem {
  public:
   Result<std::unique_ptr<RandomAccessFile>> OpenForReading(const Path& path, Sharing) override {
@@ -104,6 +130,35 @@ class LinuxFileSystem final : public FileSystem {
                                 static_cast<std::uint64_t>(st.st_size), Nanoseconds(st.st_mtim)};
     // O_NONBLOCK has no effect on the reads of a regular file, so it stays.
     return std::unique_ptr<RandomAccessFile>(std::make_unique<LinuxFile>(std::move(fd), identity));
+  }
+
+  Result<EntryKind> KindOf(const Path& path) override {
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0) return Translate(errno);
+    return KindOfMode(st.st_mode);
+  }
+
+  Result<std::vector<FolderEntry>> ListFolder(const Path& path) override {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return Translate(errno);
+    // The stream owns the descriptor from here on.
+    const std::unique_ptr<DIR, int (*)(DIR*)> dir(::fdopendir(fd), ::closedir);
+    if (!dir) {
+      const int err = errno;
+      ::close(fd);
+      return Translate(err);
+    }
+    std::vector<FolderEntry> entries;
+    for (;;) {
+      errno = 0;
+      const dirent* entry = ::readdir(dir.get());
+      if (!entry) break;
+      const std::string_view name = entry->d_name;
+      if (name == "." || name == "..") continue;
+      entries.push_back({Path(std::string(name)), KindOfEntry(dir.get(), *entry)});
+    }
+    if (errno != 0) return Translate(errno);
+    return entries;
   }
 
   std::int64_t Now() override {

@@ -39,6 +39,35 @@ class Handle {
   HANDLE h_;
 };
 
+// Owns a search handle of FindFirstFileExW; move-only.
+class FindHandle {
+ public:
+  explicit FindHandle(HANDLE h) : h_(h) {}
+  FindHandle(const FindHandle&) = delete;
+  FindHandle& operator=(const FindHandle&) = delete;
+  ~FindHandle() {
+    if (valid()) ::FindClose(h_);
+  }
+  bool valid() const { return h_ != INVALID_HANDLE_VALUE; }
+  HANDLE get() const { return h_; }
+
+ private:
+  HANDLE h_;
+};
+
+// Symbolic links and junctions are the reparse points that stand for
+// another name; the others (compressed, deduplicated or cloud files, say)
+// are the files and folders they seem to be.
+EntryKind KindOfFound(const WIN32_FIND_DATAW& found) {
+  if ((found.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) &&
+      IsReparseTagNameSurrogate(found.dwReserved0)) {
+    return EntryKind::Link;
+  }
+  if (found.dwFileAttributes & FILE_ATTRIBUTE_DEVICE) return EntryKind::Other;
+  return (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) ? EntryKind::Folder
+                                                              : EntryKind::File;
+}
+
 // In 100 ns units since 1601, the clock of the files' modification times.
 std::int64_t Ticks(const FILETIME& t) {
   return static_cast<std::int64_t>((static_cast<std::uint64_t>(t.dwHighDateTime) << 32) |
@@ -157,6 +186,41 @@ class Win32FileSystem final : public FileSystem {
     if (standard.Directory) return IoError{kNotRegularFile};
     const auto size = static_cast<std::uint64_t>(standard.EndOfFile.QuadPart);
     return std::unique_ptr<RandomAccessFile>(std::make_unique<Win32File>(std::move(h), size));
+  }
+
+  Result<EntryKind> KindOf(const Path& path) override {
+    // A link to a folder carries the folder flag too.
+    const DWORD attributes = ::GetFileAttributesW(Openable(path.native()).c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES) return LastError();
+    return (attributes & FILE_ATTRIBUTE_DIRECTORY) ? EntryKind::Folder : EntryKind::File;
+  }
+
+  Result<std::vector<FolderEntry>> ListFolder(const Path& path) override {
+    std::wstring pattern = path.native();
+    if (!pattern.empty() && pattern.back() != L'\\' && pattern.back() != L'/' &&
+        pattern.back() != L':') {
+      pattern += L'\\';
+    }
+    pattern += L'*';
+    // The basic information leaves out the short 8.3 names, and the large
+    // fetch asks the file system for the listing in fewer, bigger pieces.
+    WIN32_FIND_DATAW found;
+    const FindHandle find(::FindFirstFileExW(Openable(pattern).c_str(), FindExInfoBasic, &found,
+                                             FindExSearchNameMatch, nullptr,
+                                             FIND_FIRST_EX_LARGE_FETCH));
+    std::vector<FolderEntry> entries;
+    if (!find.valid()) {
+      // Only a drive's root can be without "." and "..", and then be empty.
+      if (::GetLastError() == ERROR_FILE_NOT_FOUND) return entries;
+      return LastError();
+    }
+    do {
+      const std::wstring_view name = found.cFileName;
+      if (name == L"." || name == L"..") continue;
+      entries.push_back({Path(std::wstring(name)), KindOfFound(found)});
+    } while (::FindNextFileW(find.get(), &found));
+    if (::GetLastError() != ERROR_NO_MORE_FILES) return LastError();
+    return entries;
   }
 
   bool HeldForWriting(const Path& path) override {

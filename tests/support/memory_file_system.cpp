@@ -70,6 +70,67 @@ bool MemoryFileSystem::HeldForWriting(const Path& path) {
   return it != files_.end() && it->second->heldForWriting;
 }
 
+void MemoryFileSystem::AddFolder(const Path& path) { folders_.insert(path.native()); }
+
+void MemoryFileSystem::AddLink(const Path& path, const Path& target) {
+  links_[path.native()] = target;
+}
+
+void MemoryFileSystem::FailListing(const Path& path, IoError error) {
+  listingErrors_[path.native()] = error;
+}
+
+std::optional<EntryKind> MemoryFileSystem::KindHere(const Path& path) const {
+  if (files_.count(path.native())) return EntryKind::File;
+  if (links_.count(path.native())) return EntryKind::Link;
+  if (folders_.count(path.native())) return EntryKind::Folder;
+  // A folder on the way to anything there is.
+  const auto within = [&](const Path::string_type& p) {
+    for (Path up = Path(p).parent_path(); !up.empty(); up = up.parent_path()) {
+      if (up == path) return true;
+      if (up == up.parent_path()) break;
+    }
+    return false;
+  };
+  for (const auto& f : files_) if (within(f.first)) return EntryKind::Folder;
+  for (const auto& f : folders_) if (within(f)) return EntryKind::Folder;
+  for (const auto& l : links_) if (within(l.first)) return EntryKind::Folder;
+  return std::nullopt;
+}
+
+Result<EntryKind> MemoryFileSystem::KindOf(const Path& path) {
+  const auto kind = KindHere(path);
+  if (!kind) return IoError{kFileNotFound};
+  if (*kind == EntryKind::Link) return KindOf(links_.at(path.native()));
+  return *kind;
+}
+
+Result<std::vector<FolderEntry>> MemoryFileSystem::ListFolder(const Path& path) {
+  if (auto error = listingErrors_.find(path.native()); error != listingErrors_.end()) {
+    return error->second;
+  }
+  const auto kind = KindHere(path);
+  if (!kind) return IoError{kPathNotFound};
+  if (*kind != EntryKind::Folder) return IoError{kNotRegularFile};
+  // Each name just below `path` on the way to anything there is.
+  std::map<Path::string_type, EntryKind> names;
+  const auto add = [&](const Path::string_type& p) {
+    for (Path at = p; !at.empty() && at != at.parent_path(); at = at.parent_path()) {
+      if (at.parent_path() == path) {
+        names.emplace(at.filename().native(), *KindHere(at));
+        return;
+      }
+    }
+  };
+  for (const auto& f : files_) add(f.first);
+  for (const auto& f : folders_) add(f);
+  for (const auto& l : links_) add(l.first);
+  std::vector<FolderEntry> entries;
+  // Backwards, as no real folder promises an order.
+  for (auto it = names.rbegin(); it != names.rend(); ++it) entries.push_back({it->first, it->second});
+  return entries;
+}
+
 int MemoryFileSystem::ReadCount(const Path& path) const {
   auto it = files_.find(path.native());
   return it == files_.end() ? 0 : it->second->reads;

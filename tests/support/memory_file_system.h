@@ -1,9 +1,12 @@
 #pragma once
 // An in-memory FileSystem for the core's tests, with faults to inject: a file
-// that refuses to open, a read that fails, and a clock the test sets. Open
-// files see later changes to their file's bytes, as on a real file system.
+// that refuses to open, a read that fails, a folder that cannot be listed,
+// and a clock the test sets. Open files see later changes to their file's
+// bytes, as on a real file system. Every folder on the way to a file is
+// there; empty folders and links are made on their own.
 
 #include <map>
+#include <set>
 #include <memory>
 #include <optional>
 #include <string>
@@ -27,6 +30,12 @@ class MemoryFileSystem final : public FileSystem {
   // Changes the file's bytes in place without moving its modification
   // time, as a writer does whose writes the time does not show yet.
   void WriteUnseen(const Path& path, Bytes bytes);
+  // An empty folder.
+  void AddFolder(const Path& path);
+  // A link to `target`: listed as a link, followed when named.
+  void AddLink(const Path& path, const Path& target);
+  // Every listing of the folder `path` fails with `error` from now on.
+  void FailListing(const Path& path, IoError error);
   // Whether HeldForWriting(path) says another program holds it for writing.
   void HoldForWriting(const Path& path, bool held);
 
@@ -38,6 +47,8 @@ class MemoryFileSystem final : public FileSystem {
 
   Result<std::unique_ptr<RandomAccessFile>> OpenForReading(const Path& path, Sharing sharing) override;
   bool HeldForWriting(const Path& path) override;
+  Result<EntryKind> KindOf(const Path& path) override;
+  Result<std::vector<FolderEntry>> ListFolder(const Path& path) override;
   std::int64_t Now() override { return now_; }
   std::int64_t TimestampResolution() override { return 10; }
 
@@ -52,7 +63,13 @@ class MemoryFileSystem final : public FileSystem {
   };
 
  private:
+  // What `path` is without following a link; nothing if it is not there.
+  std::optional<EntryKind> KindHere(const Path& path) const;
+
   std::map<Path::string_type, std::shared_ptr<Node>> files_;
+  std::set<Path::string_type> folders_;
+  std::map<Path::string_type, Path> links_;
+  std::map<Path::string_type, IoError> listingErrors_;
   std::int64_t now_ = 1000;
   std::uint64_t nextInode_ = 1;
   std::shared_ptr<int> open_ = std::make_shared<int>(0);

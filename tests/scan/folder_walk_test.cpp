@@ -1,0 +1,162 @@
+// From named paths to the files a scan checks: trees on the real file system
+// (nested folders, letter cases, names that are not checked, empty folders,
+// links, Cyrillic names), and on the in-memory one the folders that cannot be
+// listed and a walk that is stopped.
+
+#include "scan/folder_walk.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "memory_file_system.h"
+#include "temp_folder.h"
+
+namespace scan {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::MemoryFileSystem;
+using testing::TempFolder;
+
+// A path from '/'-separated UTF-8, in the system's own form.
+Path Native(const std::string& utf8) { return fs::u8path(utf8).make_preferred(); }
+
+class Recorder final : public WalkObserver {
+ public:
+  bool FolderEntered(const Path& folder) override {
+    entered.push_back(folder);
+    return entered.size() <= stopAfter;
+  }
+  void FolderUnreadable(const Path& folder, IoError why) override {
+    unreadable.push_back(folder);
+    codes.push_back(why.code);
+  }
+
+  std::size_t stopAfter = SIZE_MAX;
+  std::vector<Path> entered, unreadable;
+  std::vector<int> codes;
+};
+
+// One tree for every case: what it holds, and which of it the walk takes.
+const std::vector<std::string> kTree = {
+    "a.exe",      "A.dll",        "note.txt",     "exe",         "x.exe.txt",     "b/x.exe",
+    "c/z.com",    "c/Y.EXE",      "c/d/e.sys",    "c/d/e.Sys2",  "sub.exe/in.exe", "Папка/вирус.exe",
+    "Папка/Вирус.DLL"};
+
+struct TreeCase {
+  const char* name;
+  std::vector<std::string> named;  // relative to the tree's folder; "" is the folder itself
+  Depth depth;
+  std::vector<std::string> expected;
+};
+
+void PrintTo(const TreeCase& c, std::ostream* os) { *os << c.name; }
+
+class FolderWalkTest : public ::testing::TestWithParam<TreeCase> {};
+
+TEST_P(FolderWalkTest, TakesTheCheckedFilesInTheirOrder) {
+  const TreeCase& c = GetParam();
+  TempFolder tree("folder-walk");
+  for (const std::string& file : kTree) tree.Write(Native(file), {'M', 'Z'});
+  fs::create_directory(tree / "empty");
+  std::vector<Path> named;
+  for (const std::string& n : c.named) named.push_back(n.empty() ? tree.path() : tree / Native(n));
+  Recorder observer;
+
+  const WalkResult result = ExpandNamedPaths(OsFileSystem(), named, c.depth, observer);
+
+  std::vector<Path> expected;
+  for (const std::string& e : c.expected) expected.push_back(tree / Native(e));
+  EXPECT_EQ(result.files, expected);
+  EXPECT_FALSE(result.stopped);
+  EXPECT_TRUE(observer.unreadable.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Trees, FolderWalkTest,
+    ::testing::Values(
+        TreeCase{"WholeTreeFilesFirstThenSubfoldersByName",
+                 {""},
+                 Depth::WholeTree,
+                 {"A.dll", "a.exe", "b/x.exe", "c/Y.EXE", "c/z.com", "c/d/e.sys", "sub.exe/in.exe",
+                  "Папка/Вирус.DLL", "Папка/вирус.exe"}},
+        TreeCase{"OwnFilesOnly", {""}, Depth::OwnFiles, {"A.dll", "a.exe"}},
+        TreeCase{"NamedFilesAreTakenAsTheyAreInTheirPlace",
+                 {"note.txt", "c", "missing.exe", "a.exe"},
+                 Depth::OwnFiles,
+                 {"note.txt", "c/Y.EXE", "c/z.com", "missing.exe", "a.exe"}},
+        TreeCase{"AFolderNamedTwiceIsListedTwice",
+                 {"b", "b"},
+                 Depth::WholeTree,
+                 {"b/x.exe", "b/x.exe"}},
+        TreeCase{"EmptyFolder", {"empty"}, Depth::WholeTree, {}},
+        TreeCase{"CyrillicFolder",
+                 {"Папка"},
+                 Depth::OwnFiles,
+                 {"Папка/Вирус.DLL", "Папка/вирус.exe"}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A link inside a folder is passed over, whether it leads to a folder above
+// (a loop) or to a file; a named link is what it points to.
+TEST(FolderWalkLinksTest, LinksInsideAreNotFollowedANamedOneIs) {
+  TempFolder tree("folder-walk-links");
+  tree.Write(Native("top/a.exe"), {'M', 'Z'});
+  tree.Write(Native("top/in/b.exe"), {'M', 'Z'});
+  std::error_code error;
+  fs::create_directory_symlink(tree / "top", tree / Native("top/in/loop"), error);
+  if (!error) fs::create_symlink(tree / Native("top/a.exe"), tree / Native("top/in/link.exe"), error);
+  if (error) GTEST_SKIP() << "this system makes no links here: " << error.message();
+  Recorder observer;
+
+  const WalkResult inside =
+      ExpandNamedPaths(OsFileSystem(), {tree / "top"}, Depth::WholeTree, observer);
+  const WalkResult named =
+      ExpandNamedPaths(OsFileSystem(), {tree / Native("top/in/loop")}, Depth::OwnFiles, observer);
+
+  EXPECT_EQ(inside.files, (std::vector<Path>{tree / Native("top/a.exe"), tree / Native("top/in/b.exe")}));
+  EXPECT_EQ(named.files, (std::vector<Path>{tree / Native("top/in/loop/a.exe")}));
+}
+
+// Folders that cannot be listed are passed over and reported; the walk goes
+// on with the next.
+TEST(FolderWalkMemoryTest, AFolderThatCannotBeListedIsPassedOverAndReported) {
+  MemoryFileSystem fs;
+  fs.Write(Native("t/a/1.exe"), {});
+  fs.Write(Native("t/b/2.exe"), {});
+  fs.Write(Native("t/c/3.exe"), {});
+  fs.FailListing(Native("t/b"), IoError{kAccessDenied});
+  Recorder observer;
+
+  const WalkResult result = ExpandNamedPaths(fs, {Native("t")}, Depth::WholeTree, observer);
+
+  EXPECT_EQ(result.files, (std::vector<Path>{Native("t/a/1.exe"), Native("t/c/3.exe")}));
+  EXPECT_FALSE(result.stopped);
+  EXPECT_EQ(observer.unreadable, std::vector<Path>{Native("t/b")});
+  EXPECT_EQ(observer.codes, std::vector<int>{kAccessDenied});
+}
+
+// The observer hears of every folder before it is listed, and can stop the
+// walk there; the files found till then come back, and no named path after.
+TEST(FolderWalkMemoryTest, AStoppedWalkKeepsWhatItFoundAndGoesNoFurther) {
+  MemoryFileSystem fs;
+  fs.Write(Native("t/1.exe"), {});
+  fs.Write(Native("t/a/2.exe"), {});
+  fs.Write(Native("t/b/3.exe"), {});
+  fs.Write(Native("u.exe"), {});
+  Recorder observer;
+  observer.stopAfter = 2;
+
+  const WalkResult result =
+      ExpandNamedPaths(fs, {Native("t"), Native("u.exe")}, Depth::WholeTree, observer);
+
+  EXPECT_TRUE(result.stopped);
+  EXPECT_EQ(result.files, (std::vector<Path>{Native("t/1.exe"), Native("t/a/2.exe")}));
+  EXPECT_EQ(observer.entered,
+            (std::vector<Path>{Native("t"), Native("t/a"), Native("t/b")}));
+}
+
+}  // namespace
+}  // namespace scan
