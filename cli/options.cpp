@@ -24,6 +24,7 @@ std::optional<scan::Path>& ValueSlot(Options& options, OptionId id) {
 bool& FlagOf(Options& options, OptionId id) {
   switch (id) {
     case OptionId::Null: return options.nullSeparated;
+    case OptionId::Recursive: return options.recursive;
     case OptionId::Json: return options.json;
     case OptionId::Quiet: return options.quiet;
     case OptionId::Yara: return options.yara;
@@ -123,7 +124,7 @@ std::variant<Options, UsageError> ParseOptions(const std::vector<NativeString>& 
   if (options.help || options.version) return options;
   if (options.yara) {
     if (!options.files.empty() || options.list || options.json || options.quiet ||
-        options.nullSeparated) {
+        options.nullSeparated || options.recursive) {
       return UsageError{"с --yara можно указать только --base"};
     }
     return options;

@@ -1,12 +1,14 @@
 #pragma once
 // The command line of scancli:
-//   scancli [--base FILE] [--list FILE [-0]] [--json] [--quiet] [--] [FILE...]
+//   scancli [--base FILE] [--list FILE [-0]] [-r] [--json] [--quiet] [--] [FILE...]
 //   scancli --yara [--base FILE]
 //   scancli --help | --version
 // Options that take a value may also be written --base=FILE and --list=FILE.
 // Everything after "--", and every argument that does not start with "-" (a
 // lone "-" included), is a file to check. Every option is described once, in
-// kOptionTable, which drives both the parser and the help text.
+// kOptionTable, which drives both the parser and the help text. A FILE, or a
+// list entry, that is a folder stands for its files with the four checked
+// extensions: its own, or with -r those of its whole tree.
 
 #include <array>
 #include <optional>
@@ -25,13 +27,14 @@ struct Options {
   bool nullSeparated = false;      // the list's entries end in NUL, not in a line end
   bool json = false;
   bool quiet = false;              // findings only: no progress line, no summary
+  bool recursive = false;          // a named folder's whole tree, not only its own files
   bool yara = false;
   bool help = false;
   bool version = false;
   std::vector<scan::Path> files;   // in the order given
 };
 
-enum class OptionId { Base, List, Null, Json, Quiet, Yara, Help, Version };
+enum class OptionId { Base, List, Null, Recursive, Json, Quiet, Yara, Help, Version };
 
 struct OptionSpec {
   OptionId id;
@@ -41,7 +44,7 @@ struct OptionSpec {
   const char* help;       // UTF-8; "\n" starts a continuation line
 };
 
-inline constexpr std::array<OptionSpec, 8> kOptionTable = {{
+inline constexpr std::array<OptionSpec, 9> kOptionTable = {{
     {OptionId::Base, "--base", nullptr, "ФАЙЛ",
      "база сигнатур; по умолчанию base.vidb в папке программы"},
     {OptionId::List, "--list", nullptr, "ФАЙЛ",
@@ -49,6 +52,9 @@ inline constexpr std::array<OptionSpec, 8> kOptionTable = {{
      "командной строки); \"-\" читает стандартный ввод"},
     {OptionId::Null, "--null", "-0", nullptr,
      "пути в списке разделены нулевым байтом (find -print0)"},
+    {OptionId::Recursive, "--recursive", "-r", nullptr,
+     "папки проверяются со всеми вложенными папками; без него\n"
+     "проверяются только файлы *.com, *.dll, *.exe, *.sys в самой папке"},
     {OptionId::Json, "--json", nullptr, nullptr, "вывод в формате JSON Lines"},
     {OptionId::Quiet, "--quiet", "-q", nullptr,
      "только находки: без строки хода проверки и без итогов"},

@@ -61,9 +61,19 @@ void Report::Finding(const scan::Finding& finding) {
 
 void Report::Unchecked(const scan::Path& path, scan::IoError why) {
   Message(PrintablePath(path) + ": не проверен: " + UncheckedReason(why));
+  UncheckedObject(path, why, false);
+}
+
+void Report::UnreadableFolder(const scan::Path& folder, scan::IoError why) {
+  Message(PrintablePath(folder) + ": папка не прочитана: " + UncheckedReason(why));
+  UncheckedObject(folder, why, true);
+}
+
+void Report::UncheckedObject(const scan::Path& path, scan::IoError why, bool folder) {
   if (format_ != OutputFormat::JsonLines || quiet_) return;
   std::string line = "{\"type\":\"unchecked\",";
   AppendJsonPath(line, "path", path);
+  if (folder) line += ",\"folder\":true";
   line += ",\"code\":" + std::to_string(why.code) + ",\"message\":";
   AppendJsonString(line, UncheckedReason(why));
   line += "}\n";

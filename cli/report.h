@@ -59,6 +59,9 @@ class Report {
 
   void Finding(const scan::Finding& finding);
   void Unchecked(const scan::Path& path, scan::IoError why);
+  // A named folder, or one in its tree, that could not be listed; in JSON an
+  // "unchecked" object with "folder": true.
+  void UnreadableFolder(const scan::Path& folder, scan::IoError why);
   // One line on standard error: "scancli: " and the UTF-8 text.
   void Message(const std::string& utf8);
   void Summary(const ScanSummary& summary);
@@ -70,6 +73,7 @@ class Report {
 
  private:
   void Out(const std::string& line);
+  void UncheckedObject(const scan::Path& path, scan::IoError why, bool folder);
 
   const OutputFormat format_;
   const bool quiet_;

@@ -10,6 +10,7 @@
 #include "cli/printable.h"
 #include "cli/report.h"
 #include "cli/yara_rules.h"
+#include "scan/folder_walk.h"
 #include "scan/scan_files.h"
 #include "scan/signature_base.h"
 
@@ -217,6 +218,41 @@ std::variant<std::vector<NativeString>, std::string> CollectFiles(const Options&
   return files;
 }
 
+// Says which folders could not be listed; an interruption stops the walk.
+class FolderWalkReport final : public scan::WalkObserver {
+ public:
+  FolderWalkReport(Report& report, const CliEnvironment& env) : report_(report), env_(env) {}
+
+  bool FolderEntered(const scan::Path&) override {
+    return !(env_.interrupted && env_.interrupted());
+  }
+  void FolderUnreadable(const scan::Path& folder, scan::IoError why) override {
+    report_.UnreadableFolder(folder, why);
+    ++unreadable_;
+  }
+  std::uint64_t unreadable() const { return unreadable_; }
+
+ private:
+  Report& report_;
+  const CliEnvironment& env_;
+  std::uint64_t unreadable_ = 0;
+};
+
+// Puts every folder among `files` in its place by its files; returns how
+// many folders could not be listed. An interrupted walk leaves what it
+// found, and the scan then stops at once and says so.
+std::uint64_t ExpandFolders(const Options& options, const CliEnvironment& env, scan::FileSystem& fs,
+                            Report& report, std::vector<NativeString>& files) {
+  const std::vector<scan::Path> named(files.begin(), files.end());
+  FolderWalkReport observer(report, env);
+  const scan::WalkResult walked = scan::ExpandNamedPaths(
+      fs, named, options.recursive ? scan::Depth::WholeTree : scan::Depth::OwnFiles, observer);
+  files.clear();
+  files.reserve(walked.files.size());
+  for (const scan::Path& file : walked.files) files.push_back(file.native());
+  return observer.unreadable();
+}
+
 // How the scan ended, and the message that says why if it ended early.
 void RecordOutcome(const scan::ScanOutcome& outcome, const BaseLocation& base,
                    scan::FileSystem& fs, ScanSummary& summary) {
@@ -250,7 +286,7 @@ int Scan(const Options& options, const BaseLocation& base, std::vector<NativeStr
   Report report(options.json ? OutputFormat::JsonLines : OutputFormat::Human, options.quiet,
                 env.outputIsFile ? Flushing::InBlocks : Flushing::EachLine, out, err);
   ScanSummary summary;
-  summary.listed = files.size();
+  summary.listed = files.size();  // the folders among them are not listed yet
 
   // Measured once, as the window does at start-up; a base missing now would
   // stop the scan at its first file anyway.
@@ -266,6 +302,9 @@ int Scan(const Options& options, const BaseLocation& base, std::vector<NativeStr
   summary.records = std::get<OpenedBase>(opened).records;
   std::get<OpenedBase>(opened).file.reset();  // the scan opens it afresh for every file
 
+  const std::uint64_t unreadableFolders = ExpandFolders(options, env, fs, report, files);
+  summary.listed = files.size();
+
   ProgressLine progress(err, env.errorIsTerminal && !options.quiet, files.size(), env.clock);
   CliObserver observer(report, progress, env);
   const NativeFileList list(std::move(files));
@@ -276,7 +315,7 @@ int Scan(const Options& options, const BaseLocation& base, std::vector<NativeStr
 
   summary.findings = outcome.detectionCount;
   summary.reached = observer.reached();
-  summary.unchecked = observer.unchecked();
+  summary.unchecked = observer.unchecked() + unreadableFolders;
   RecordOutcome(outcome, base, fs, summary);
   std::optional<OutputFailure> failure;
   if (report.outputFailed()) failure = FailureOf(env);

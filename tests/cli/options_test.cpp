@@ -71,7 +71,7 @@ INSTANTIATE_TEST_SUITE_P(
         OptionsCase{"Nothing", {}, "error: не указаны файлы для проверки"},
         OptionsCase{"OnlyJson", {"--json"}, "error: не указаны файлы для проверки"},
         OptionsCase{"Unknown", {"--fast", "f"}, "error: неизвестный параметр: --fast"},
-        OptionsCase{"UnknownShort", {"-r", "f"}, "error: неизвестный параметр: -r"},
+        OptionsCase{"UnknownShort", {"-x", "f"}, "error: неизвестный параметр: -x"},
         OptionsCase{"BaseWithoutValue", {"f", "--base"}, "error: после --base нужно имя файла"},
         OptionsCase{"ListWithoutValue", {"--list"}, "error: после --list нужно имя файла"},
         OptionsCase{"BaseTwice", {"--base", "a", "--base=b", "f"},
@@ -82,6 +82,8 @@ INSTANTIATE_TEST_SUITE_P(
         OptionsCase{"YaraWithJson", {"--yara", "--json"},
                     "error: с --yara можно указать только --base"},
         OptionsCase{"YaraWithQuiet", {"--yara", "-q"},
+                    "error: с --yara можно указать только --base"},
+        OptionsCase{"YaraWithRecursive", {"--yara", "-r"},
                     "error: с --yara можно указать только --base"},
         OptionsCase{"NullWithoutList", {"-0", "f"},
                     "error: параметр --null (-0) действует только вместе с --list"},
@@ -117,13 +119,13 @@ TEST(OptionTableTest, EveryOptionParsesAndIsInTheHelp) {
 
 TEST(OptionTableTest, HelpAlignsDescriptionsInOneColumn) {
   EXPECT_EQ(OptionsHelp().substr(0, OptionsHelp().find('\n', OptionsHelp().find('\n') + 1) + 1),
-            "  --base ФАЙЛ  база сигнатур; по умолчанию base.vidb в папке программы\n"
-            "  --list ФАЙЛ  взять пути из файла, по одному в строке (после путей из\n");
-  EXPECT_NE(OptionsHelp().find("\n               командной строки); \"-\" читает"),
+            "  --base ФАЙЛ      база сигнатур; по умолчанию base.vidb в папке программы\n"
+            "  --list ФАЙЛ      взять пути из файла, по одному в строке (после путей из\n");
+  EXPECT_NE(OptionsHelp().find("\n                   командной строки); \"-\" читает"),
             std::string::npos);
   EXPECT_EQ(UsageLines(),
-            "Использование: scancli [--base ФАЙЛ] [--list ФАЙЛ] [--null] [--json] [--quiet] "
-            "[--] [ФАЙЛ...]\n"
+            "Использование: scancli [--base ФАЙЛ] [--list ФАЙЛ] [--null] [--recursive] [--json] "
+            "[--quiet] [--] [ФАЙЛ...]\n"
             "               scancli --yara [--base ФАЙЛ]\n"
             "               scancli --help | --version\n");
 }

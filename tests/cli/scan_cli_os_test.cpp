@@ -66,24 +66,35 @@ TEST_F(ScanCliOsTest, ABaseThatIsAFolderSaysSo) {
                                         " не найден. Причина: " + UncheckedReason(refused.error()));
 }
 
-TEST_F(ScanCliOsTest, DirectoriesAndMissingFilesAreUnchecked) {
+// A named folder stands for its own checked files, or with -r for its
+// whole tree, in the walk's order; a missing file is still unchecked.
+TEST_F(ScanCliOsTest, FoldersStandForTheirFilesAndMissingFilesAreUnchecked) {
   folder_.Write("base.vidb", BaseOf({Sig(1)}));
   const scan::Path folder = dir_ / "folder.exe";
-  fs::create_directory(folder);
+  folder_.Write(P("folder.exe/b.EXE"), FileOf(20000, {{135, Sig(1)}}));
+  folder_.Write(P("folder.exe/a.dll"), FileOf(20000, {{135, Sig(1)}}));
+  folder_.Write(P("folder.exe/readme.txt"), FileOf(20000, {{135, Sig(1)}}));
+  folder_.Write(P("folder.exe/вложенная/c.sys"), FileOf(20000, {{135, Sig(1)}}));
   const scan::Path missing = dir_ / "missing.exe";
+  const std::string found = ": Worm.Win32.DipNet.f FOUND at 135\n";
+  const std::string own = PrintablePath(folder / "a.dll") + found +
+                          PrintablePath(folder / "b.EXE") + found;
 
-  const CliRun run = RunCli({folder.native(), missing.native()}, env_);
+  for (const bool recursive : {false, true}) {
+    SCOPED_TRACE(recursive ? "-r" : "own files");
+    std::vector<NativeString> args = {folder.native(), missing.native()};
+    if (recursive) args.insert(args.begin(), P("-r").native());
 
-  EXPECT_EQ(run.status, kExitError);  // not clean: two named files were not checked
-  const auto lines = Lines(run.err);
-  ASSERT_GE(lines.size(), 2u);
-  // The reason is the file layer's; the tool only puts it into words.
-  const auto refused = scan::OsFileSystem().OpenForReading(folder, scan::Sharing::ReadWriteDelete);
-  ASSERT_FALSE(refused.ok());
-  EXPECT_EQ(lines[0],
-            "scancli: " + PrintablePath(folder) + ": не проверен: " + UncheckedReason(refused.error()));
-  EXPECT_EQ(lines[1], "scancli: " + PrintablePath(missing) + ": не проверен: файл не найден");
-  EXPECT_EQ(lines.back(), "Не проверено: 2");
+    const CliRun run = RunCli(args, env_);
+
+    EXPECT_EQ(run.status, kExitFound);
+    EXPECT_EQ(run.out, recursive ? own + PrintablePath(folder / P("вложенная") / "c.sys") + found
+                                 : own);
+    const auto lines = Lines(run.err);
+    ASSERT_GE(lines.size(), 2u);
+    EXPECT_EQ(lines[0], "scancli: " + PrintablePath(missing) + ": не проверен: файл не найден");
+    EXPECT_EQ(lines.back(), "Не проверено: 1");
+  }
 }
 
 TEST_F(ScanCliOsTest, CyrillicNamesFromAListFileComeOutAsUtf8) {

@@ -7,7 +7,9 @@
 
 #include <regex>
 
+#include "cli/json.h"
 #include "cli/options.h"
+#include "cli/printable.h"
 #include "cli/report.h"
 #include "cli/yara_rules.h"
 #include "cli_fixtures.h"
@@ -567,6 +569,41 @@ TEST_F(ScanCliTest, AnUnwritableReportStopsTheScanWithASummary) {
                                   "Не проверено: 0",
                                   "Проверка остановлена, осталось файлов: 2",
                               }));
+}
+
+// Folders named in the list follow the arguments' rule; one that cannot be
+// listed is said, counted among what was not checked, and, in JSON, an
+// unchecked object of its own.
+TEST_F(ScanCliTest, AFolderThatCannotBeListedCountsAsNotChecked) {
+  const scan::Path tree = P("tree"), hit = tree / "a.exe", locked = tree / "locked";
+  fs_.Write(hit, FileOf(20000, {{135, Sig(1)}}));
+  fs_.Write(locked / "b.exe", FileOf(20000, {{135, Sig(1)}}));
+  fs_.FailListing(locked, scan::IoError{scan::kAccessDenied});
+  const auto listTree = [&] {
+    stdin_.clear();
+    stdin_.str("tree\n");
+  };
+
+  listTree();
+  const CliRun text = Cli({"--base", kBase, "-r", "--list", "-"});
+  listTree();
+  const CliRun json = Cli({"--json", "--base", kBase, "-r", "--list", "-"});
+
+  EXPECT_EQ(text.status, kExitFound);
+  EXPECT_EQ(text.out, PrintablePath(hit) + ": Worm.Win32.DipNet.f FOUND at 135\n");
+  const auto lines = Lines(text.err);
+  ASSERT_FALSE(lines.empty());
+  EXPECT_EQ(lines.front(), "scancli: " + PrintablePath(locked) + ": папка не прочитана: нет доступа");
+  EXPECT_EQ(lines.back(), "Не проверено: 1");
+  std::string unchecked = "{\"type\":\"unchecked\",";
+  AppendJsonPath(unchecked, "path", locked);
+  unchecked += ",\"folder\":true,\"code\":5,\"message\":\"нет доступа\"}\n";
+  EXPECT_NE(json.out.find(unchecked), std::string::npos) << json.out;
+  EXPECT_NE(json.out.find("\"unchecked\":1,"), std::string::npos) << json.out;
+
+  // Nothing found, and a folder unread: not clean.
+  fs_.Remove(hit);
+  EXPECT_EQ(Cli({"--base", kBase, "-r", "tree"}).status, kExitError);
 }
 
 // One of the two standard streams of a process whose output goes to a file:
