@@ -5,6 +5,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "scan/folder_walk.h"
 #include "scan/io_error.h"
 #include "scan/scan_files.h"
 #include "scan/signature_base.h"
@@ -29,25 +30,44 @@ std::wstring Decimal(std::uint64_t n) { return std::to_wstring(n); }
 
 }  // namespace
 
+// Lets the window handle its events from inside long work on its thread:
+// at once when asked, or when a millisecond has passed since it last did.
+// Even asking whether any event waits is a round trip to the window system.
+class EventPump {
+ public:
+  void Now() {
+    vcl::Application().ProcessMessages();
+    handledAt_ = std::chrono::steady_clock::now();
+  }
+  void IfDue() {
+    if (std::chrono::steady_clock::now() - handledAt_ >= kInterval) Now();
+  }
+
+ private:
+  static constexpr std::chrono::milliseconds kInterval{1};
+  std::chrono::steady_clock::time_point handledAt_;
+};
+
 // Puts a running scan on the screen: the file being probed in Label2, every
-// finding in a row of the grid. It lets the window handle its events while
-// files are probed, which keeps the window alive while the scan runs on its
-// thread.
+// finding in a row of the grid, how many files are done on the taskbar
+// button. It lets the window handle its events while files are probed,
+// which keeps the window alive while the scan runs on its thread.
 class TForm1::ScanView final : public scan::ScanObserver {
  public:
-  explicit ScanView(TForm1& form) : form_(form) {}
+  ScanView(TForm1& form, std::uint64_t total) : form_(form), total_(total) {
+    form_.taskbar_->ShowProgress(0, total_);
+  }
 
   bool ProbeAnnounced(const scan::Path& path) override {
     form_.Label2.SetText(path.native());
     // Events are handled at the first probe of every file, and at its later
-    // probes once a millisecond has passed since: even asking whether any
-    // event waits is a round trip to the window system, and the probes of
-    // one file mostly follow each other within microseconds.
-    const auto now = std::chrono::steady_clock::now();
-    if (firstProbeOfFile_ || now - eventsHandledAt_ >= kEventInterval) {
-      vcl::Application().ProcessMessages();
-      eventsHandledAt_ = now;
+    // probes only when due: the probes of one file mostly follow each other
+    // within microseconds.
+    if (firstProbeOfFile_) {
+      pump_.Now();
       firstProbeOfFile_ = false;
+    } else {
+      pump_.IfDue();
     }
     return !form_.closeRequested_ && !vcl::Application().Terminated();
   }
@@ -67,17 +87,55 @@ class TForm1::ScanView final : public scan::ScanObserver {
   void FileFinished(const scan::Path&) override {
     form_.Label2.SetText(L"");
     firstProbeOfFile_ = true;
+    FileDone();
+  }
+
+  void FileSkipped(const scan::Path&, scan::IoError) override { FileDone(); }
+
+ private:
+  // The button is told only when its bar moves by a thousandth or more.
+  void FileDone() {
+    done_ = std::min(done_ + 1, total_);
+    const std::uint64_t step = done_ * 1000 / total_;
+    if (step == shownStep_) return;
+    shownStep_ = step;
+    form_.taskbar_->ShowProgress(done_, total_);
+  }
+
+  TForm1& form_;
+  EventPump pump_;
+  bool firstProbeOfFile_ = true;
+  const std::uint64_t total_;
+  std::uint64_t done_ = 0;
+  std::uint64_t shownStep_ = 0;
+};
+
+// Puts a listing of folders on the screen: Label2 names the folder being
+// listed. It lets the window handle its events meanwhile, and stops the
+// listing once the window is to close or a newer list was chosen.
+class TForm1::ListingView final : public scan::WalkObserver {
+ public:
+  explicit ListingView(TForm1& form) : form_(form), choice_(form.listChoices_) {}
+
+  bool FolderEntered(const scan::Path& folder) override {
+    form_.Label2.SetText(folder.native());
+    pump_.IfDue();
+    return !overtaken();
+  }
+
+  // Whether the listing is to stop, or its list to be dropped.
+  bool overtaken() const {
+    return form_.closeRequested_ || vcl::Application().Terminated() ||
+           form_.listChoices_ != choice_;
   }
 
  private:
-  static constexpr std::chrono::milliseconds kEventInterval{1};
-
   TForm1& form_;
-  bool firstProbeOfFile_ = true;
-  std::chrono::steady_clock::time_point eventsHandledAt_;
+  const std::uint64_t choice_;
+  EventPump pump_;
 };
 
-TForm1::TForm1(scan::Path executable)
+TForm1::TForm1(scan::Path executable, std::vector<scan::Path> named)
     : vcl::TForm({L"TForm1", L"version 0 (июнь 2005 год)", 449, 413}),
       GroupBox1(*this, {8, 8, 433, 113}, L"Файлы для проверки"),
       Label6(GroupBox1, {4, 16, 178, 13}, L"Сканируются *.com, *.dll, *.exe, *.sys"),
@@ -94,7 +152,8 @@ TForm1::TForm1(scan::Path executable)
              {{std::begin(kReportColumns), std::end(kReportColumns)}, kReportRows,
               kReportRowHeight, /*fixedRows=*/1}),
       SBar1(*this, 19, {350, 400}),
-      executable_(std::move(executable)) {
+      executable_(std::move(executable)),
+      taskbar_(vcl::SystemTaskbarButton(Handle())) {
   Form1 = this;
 
   const vcl::Glyph folder = OpenFolderGlyph();
@@ -110,8 +169,12 @@ TForm1::TForm1(scan::Path executable)
   AnchorToAllEdges(PageControl1);
   AlignToBottom(SBar1);
   SetActiveControl(ListBox2);
+  AcceptDroppedFiles([this](std::vector<std::wstring> dropped) {
+    ListFiles(std::vector<scan::Path>(dropped.begin(), dropped.end()));
+  });
 
   FormCreate();
+  if (!named.empty()) Post([this, named = std::move(named)]() mutable { ListFiles(std::move(named)); });
 }
 
 TForm1::~TForm1() {
@@ -131,11 +194,51 @@ void TForm1::FormCreate() {
 }
 
 void TForm1::SpeedButton1Click() {
-  if (ODialog1.Execute(Handle())) ListBox2.SetItems(ODialog1.Files());
+  if (!ODialog1.Execute(Handle())) return;
+  ++listChoices_;  // a listing under way is overtaken
+  ListBox2.SetItems(ODialog1.Files());
+}
+
+void TForm1::ListFiles(std::vector<scan::Path> named) {
+  ++listChoices_;
+  toList_ = std::move(named);
+  if (listing_) return;  // the listing under way stops at its next folder and takes these
+
+  {
+    // Start waits for the list, and Label2 shows again what it showed
+    // before, however the listing ends.
+    struct ListingScope {
+      TForm1& form;
+      const std::wstring label;
+      explicit ListingScope(TForm1& f) : form(f), label(f.Label2.Text()) {
+        form.listing_ = true;
+        form.SButton2.SetEnabled(false);
+      }
+      ~ListingScope() {
+        form.listing_ = false;
+        form.Label2.SetText(label);
+        form.SButton2.SetEnabled(!form.scanning_);
+      }
+    } scope(*this);
+    while (toList_) {
+      const std::vector<scan::Path> paths = std::move(*toList_);
+      toList_.reset();
+      ListingView view(*this);
+      const scan::WalkResult walked =
+          scan::ExpandNamedPaths(scan::OsFileSystem(), paths, scan::Depth::WholeTree, view);
+      if (walked.stopped || view.overtaken()) continue;
+      ListBox2.SetItems({walked.files.begin(), walked.files.end()});
+    }
+  }
+  CloseIfAsked();
+}
+
+void TForm1::SetTaskbarButton(std::unique_ptr<vcl::TaskbarButton> button) {
+  taskbar_ = std::move(button);
 }
 
 void TForm1::SButton2Click() {
-  if (ListBox2.Count() == 0) return;
+  if (ListBox2.Count() == 0 || listing_) return;
 
   scan::ScanOutcome outcome;
   {
@@ -152,29 +255,37 @@ void TForm1::SButton2Click() {
       }
     } scope(*this);
     ListBoxFileList files(ListBox2);
-    ScanView view(*this);
+    ScanView view(*this, files.Count());
     outcome = scan::ScanFiles(files, BaseRecordCount, scan::BasePathOf(AppDir), view);
   }
 
   switch (outcome.kind) {
     case scan::ScanOutcome::Kind::Completed:
+      taskbar_->Clear();
       SBar1.SetPanelText(1, Decimal(outcome.detectionCount));
       SBar1.SetPanelText(2, Decimal(ListBox2.Count()));
       break;
     case scan::ScanOutcome::Kind::BaseNotFound:
+      taskbar_->ShowError();
       vcl::ShowMessage(scan::NotFoundMessage(AppDir));
       break;
     case scan::ScanOutcome::Kind::IoFailure:
+      taskbar_->ShowError();
       // The application's error box shows it.
       throw std::runtime_error(scan::IoErrorBoxText(outcome.error.code));
     case scan::ScanOutcome::Kind::Cancelled:
+      taskbar_->Clear();
       Close();  // the window was closed during the scan
       break;
   }
 }
 
 bool TForm1::CloseQuery() {
-  if (!scanning_) return true;
+  if (!scanning_ && !listing_) return true;
   closeRequested_ = true;
   return false;
+}
+
+void TForm1::CloseIfAsked() {
+  if (closeRequested_ && !scanning_ && !listing_) Close();
 }

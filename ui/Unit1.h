@@ -4,6 +4,9 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
+#include <optional>
+#include <vector>
 
 #include "scan/file_system.h"
 #include "ui/vcl/form.h"
@@ -15,6 +18,7 @@
 #include "ui/vcl/speed_button.h"
 #include "ui/vcl/status_bar.h"
 #include "ui/vcl/string_grid.h"
+#include "ui/vcl/taskbar_button.h"
 
 // The program's state lives at unit level, as its readers and tests expect
 // of this window: one program, one window, one base from start-up to exit.
@@ -28,8 +32,11 @@ extern std::uint64_t BaseRecordCount;
 class TForm1 : public vcl::TForm {
  public:
   // Builds the window, hidden, and runs FormCreate for the program at
-  // `executable`; the signature base is looked for beside it.
-  explicit TForm1(scan::Path executable = scan::ExecutablePath());
+  // `executable`; the signature base is looked for beside it. The `named`
+  // paths (the program's command line: "Send to", a drop on its icon) are
+  // listed once the window runs, as a choice in the dialog would be.
+  explicit TForm1(scan::Path executable = scan::ExecutablePath(),
+                  std::vector<scan::Path> named = {});
   ~TForm1() override;
 
   vcl::TGroupBox GroupBox1;
@@ -52,6 +59,17 @@ class TForm1 : public vcl::TForm {
   // Checks the listed files and reports what it finds.
   void SButton2Click();
 
+  // Replaces the file list, as a choice in the dialog does, with the files
+  // the `named` paths stand for: a file as it is, a folder by the files of
+  // its whole tree with the four checked extensions (see folder_walk.h for
+  // the order). Folders are listed while the window goes on handling its
+  // events: Label2 names the folder being listed, Начать waits for the
+  // list, and a close, a drop or a dialog choice meanwhile stops it.
+  void ListFiles(std::vector<scan::Path> named);
+
+  // Where the taskbar button's progress goes; the system's by default.
+  void SetTaskbarButton(std::unique_ptr<vcl::TaskbarButton> button);
+
  protected:
   // Closing during a scan ends the scan at its next probe; the window goes
   // when the scan has returned.
@@ -59,10 +77,21 @@ class TForm1 : public vcl::TForm {
 
  private:
   class ScanView;
+  class ListingView;
+
+  // Closes the window if a close was asked for while it was busy.
+  void CloseIfAsked();
 
   scan::Path executable_;
+  std::unique_ptr<vcl::TaskbarButton> taskbar_;
   bool scanning_ = false;
+  bool listing_ = false;
   bool closeRequested_ = false;
+  // Paths to list that came while a listing ran; it stops and takes them.
+  std::optional<std::vector<scan::Path>> toList_;
+  // Counts the lists chosen: a listing whose count is no longer current
+  // was overtaken by a newer choice.
+  std::uint64_t listChoices_ = 0;
 };
 
 extern TForm1* Form1;

@@ -1,6 +1,6 @@
 // scan.exe itself, started as its own process beside a base: the files are
-// chosen in its real open-file dialog, Start is pressed, and the status bar
-// is read back from the other process.
+// chosen in its real open-file dialog or named on its command line, Start is
+// pressed, and the status bar is read back from the other process.
 #include <windows.h>
 
 #include <commctrl.h>
@@ -87,10 +87,10 @@ std::wstring RemotePanelText(HANDLE process, HWND bar, int panel) {
 
 class Process {
  public:
-  Process(const std::wstring& exe, const std::wstring& folder) {
+  Process(const std::wstring& exe, const std::wstring& folder, const std::wstring& arguments = L"") {
     STARTUPINFOW si{};
     si.cb = sizeof si;
-    std::wstring commandLine = L"\"" + exe + L"\"";
+    std::wstring commandLine = L"\"" + exe + L"\" " + arguments;
     started_ = CreateProcessW(exe.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0,
                               nullptr, folder.c_str(), &si, &info_) != FALSE;
   }
@@ -160,6 +160,42 @@ TEST(ScanExe, ChoosesFilesInItsDialogScansThemAndShowsTheTotals) {
   DWORD code = 1;
   GetExitCodeProcess(scan.Handle(), &code);
   EXPECT_EQ(code, 0u);
+}
+
+// What Explorer's "Send to" does: the program started with paths on its
+// command line, here a folder with a space and Cyrillic in its name and a
+// file beside it.
+TEST(ScanExe, ListsTheFoldersAndFilesOnItsCommandLine) {
+  TempFolder folder;
+  const std::wstring beside = scan::AppDirOf(scan::ExecutablePath()).native() + L"scan.exe";
+  ASSERT_TRUE(CopyFileW(beside.c_str(), folder.File(L"scan.exe").c_str(), FALSE));
+  folder.Write(L"base.vidb", BaseOf({1, 2}));
+  folder.Write(L"мои файлы\\a.exe", FileWith(10020, {{135, 1}}));
+  folder.Write(L"мои файлы\\вложенная\\b.dll", FileWith(10020, {{135, 2}}));
+  folder.Write(L"мои файлы\\readme.txt", FileWith(10020, {{135, 2}}));
+  folder.Write(L"c.sys", FileWith(10020, {}));
+
+  Process scan(folder.File(L"scan.exe"), folder.WithSeparator(),
+               L"\"" + folder.File(L"мои файлы") + L"\" c.sys");
+  ASSERT_TRUE(scan.Started());
+  HWND form = nullptr;
+  ASSERT_TRUE(WaitFor([&] { return (form = FindTopLevel(scan.Id(), L"TForm1")) != nullptr; }));
+  const auto lists = Descendants(form, L"ScanListBox");
+  const auto bars = Descendants(form, L"ScanStatusBar");
+  ASSERT_EQ(lists.size(), 1u);
+  ASSERT_EQ(bars.size(), 1u);
+  ASSERT_TRUE(WaitFor([&] { return SendMessageW(lists[0], LB_GETCOUNT, 0, 0) == 3; }));
+
+  const auto buttons = Descendants(form, L"ScanSpeedButton");
+  ASSERT_EQ(buttons.size(), 2u);
+  HWND start = WindowText(buttons[0]) == L"Начать" ? buttons[0] : buttons[1];
+  PostMessageW(start, BM_CLICK, 0, 0);
+  ASSERT_TRUE(WaitFor([&] { return SendMessageW(bars[0], SB_GETTEXTLENGTHW, 2, 0) != 0; }));
+  EXPECT_EQ(RemotePanelText(scan.Handle(), bars[0], 1), L"2");
+  EXPECT_EQ(RemotePanelText(scan.Handle(), bars[0], 2), L"3");
+
+  PostMessageW(form, WM_CLOSE, 0, 0);
+  ASSERT_TRUE(WaitFor([&] { return scan.Ended(); }));
 }
 
 }  // namespace

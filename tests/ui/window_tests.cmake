@@ -7,6 +7,7 @@ add_executable(window_tests
   choose_files_test.cpp
   scan_run_test.cpp
   window_load_test.cpp
+  list_files_test.cpp
   folder_glyph_test.cpp
   window_tests.rc
 )

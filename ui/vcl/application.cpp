@@ -1,8 +1,11 @@
 #include "ui/vcl/application.h"
 
 #include <commctrl.h>
+#include <objbase.h>
+#include <shellapi.h>
 
 #include <exception>
+#include <memory>
 
 #include "ui/vcl/form.h"
 #include "ui/vcl/message_box.h"
@@ -43,7 +46,19 @@ void TApplication::Initialize() {
   INITCOMMONCONTROLSEX controls{sizeof controls, ICC_STANDARD_CLASSES | ICC_BAR_CLASSES |
                                                      ICC_TAB_CLASSES | ICC_WIN95_CLASSES};
   InitCommonControlsEx(&controls);
+  // The window's thread is a single-threaded apartment for the system's COM
+  // objects it uses (the taskbar button) until the process ends.
+  CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE);
   title_ = TitleFromExecutable(ExecutablePath());
+}
+
+std::vector<std::wstring> CommandLineArguments() {
+  int count = 0;
+  const auto free = [](wchar_t** a) { LocalFree(a); };
+  const std::unique_ptr<wchar_t*, decltype(free)> arguments(
+      CommandLineToArgvW(GetCommandLineW(), &count), free);
+  if (!arguments) return {};
+  return {arguments.get() + (count > 0 ? 1 : 0), arguments.get() + count};
 }
 
 void TApplication::Run(TForm& mainForm, int showCommand) {

@@ -6,6 +6,7 @@
 #include <windows.h>
 
 #include <string>
+#include <vector>
 
 namespace vcl {
 
@@ -15,6 +16,10 @@ class TForm;
 // folder, cut at its first dot, the first character as it is and the rest in
 // lower case. "C:\Tools\SCAN.EXE" gives "Scan", "scan.exe" gives "scan".
 std::wstring TitleFromExecutable(const std::wstring& executablePath);
+
+// The arguments the program was started with, after its own name, split as
+// Windows programs split their command line.
+std::vector<std::wstring> CommandLineArguments();
 
 class TApplication {
  public:

@@ -1,5 +1,7 @@
 #include "ui/vcl/form.h"
 
+#include <shellapi.h>
+
 #include <algorithm>
 
 #include "ui/vcl/application.h"
@@ -185,8 +187,66 @@ void TForm::ScrollBy(int bar, WPARAM request) {
   InvalidateRect(Handle(), nullptr, TRUE);
 }
 
+namespace {
+
+// The private message that runs what Post() queued.
+constexpr UINT kRunPosted = WM_APP + 1;
+
+// Gives the memory of a drop back to the system however the handler ends.
+struct DropOwner {
+  HDROP drop;
+  ~DropOwner() { DragFinish(drop); }
+};
+
+std::vector<std::wstring> DroppedPaths(HDROP drop) {
+  const UINT count = DragQueryFileW(drop, 0xFFFFFFFF, nullptr, 0);
+  std::vector<std::wstring> paths;
+  paths.reserve(count);
+  for (UINT i = 0; i < count; ++i) {
+    std::wstring path(DragQueryFileW(drop, i, nullptr, 0), L'\0');
+    if (path.empty()) continue;
+    DragQueryFileW(drop, i, path.data(), UINT(path.size() + 1));
+    paths.push_back(std::move(path));
+  }
+  return paths;
+}
+
+}  // namespace
+
+void TForm::AcceptDroppedFiles(std::function<void(std::vector<std::wstring>)> onDrop) {
+  onDrop_ = std::move(onDrop);
+  DragAcceptFiles(Handle(), onDrop_ ? TRUE : FALSE);
+}
+
+void TForm::Post(std::function<void()> call) {
+  posted_.push_back(std::move(call));
+  PostMessageW(Handle(), kRunPosted, 0, 0);
+}
+
+void TForm::RunPosted() {
+  if (posted_.empty()) return;
+  // Taken off the queue first: the call may post again, or pump events.
+  std::function<void()> call = std::move(posted_.front());
+  posted_.pop_front();
+  call();
+}
+
 LRESULT TForm::HandleMessage(UINT msg, WPARAM wp, LPARAM lp) {
   switch (msg) {
+    case WM_DROPFILES: {
+      std::vector<std::wstring> paths;
+      {
+        const DropOwner owner{reinterpret_cast<HDROP>(wp)};
+        paths = DroppedPaths(owner.drop);
+      }
+      // The handler may take long (it lists folders); the drop's memory is
+      // given back before it runs.
+      if (onDrop_) onDrop_(std::move(paths));
+      return 0;
+    }
+    case kRunPosted:
+      RunPosted();
+      return 0;
     case WM_SIZE:
       Realign();
       break;

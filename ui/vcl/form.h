@@ -4,6 +4,8 @@
 // area becomes smaller than what its fixed controls need.
 #pragma once
 
+#include <deque>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -52,6 +54,14 @@ class TForm : public TControl {
   // area shows scroll bars.
   SIZE ContentExtent() const;
 
+  // Files and folders dropped on the window from Explorer or another
+  // program go to `onDrop`, full paths in the order the drop gives them.
+  void AcceptDroppedFiles(std::function<void(std::vector<std::wstring>)> onDrop);
+
+  // Runs `call` on the window's thread once the events already waiting have
+  // been handled: later, never from inside this call.
+  void Post(std::function<void()> call);
+
  protected:
   // Asked before the window closes; false keeps it open.
   virtual bool CloseQuery() { return true; }
@@ -63,12 +73,15 @@ class TForm : public TControl {
   void Realign();
   void UpdateScrollBars();
   void ScrollBy(int bar, WPARAM request);
+  void RunPosted();
 
   OwnedFont ownedFont_;
   FormLayout layout_;
   std::vector<TControl*> stretched_;
   std::vector<TControl*> bottomAligned_;
   POINT scroll_{};
+  std::function<void(std::vector<std::wstring>)> onDrop_;
+  std::deque<std::function<void()>> posted_;
   HWND focusToRestore_ = nullptr;
   bool shown_ = false;
   bool realigning_ = false;
