@@ -3,8 +3,12 @@
 // report the kit's findings, and prints the figures and the ratios.
 //
 //   drive --bin DIR [--rounds N] [--window-budget SECONDS] [--window-limit SECONDS]
-//         [--results FILE] [--tools floor,scancli,window] ID=KIT...
+//         [--results FILE] [--tools floor,scancli,window,window-folder,list] ID=KIT...
 //
+// Tools (default floor,scancli,window,window-folder): window chooses the kit's files in
+// the open-file dialog; window-folder names the kit's files folder on
+// scan.exe's command line and scans what it lists; list only lists it, for
+// kits too large to scan in the window within the budget.
 // DIR holds floor.exe, scancli.exe and scan.exe. Each KIT is a folder that
 // make_kit wrote (base.vidb, files\, names.txt, expected.txt); the ID names
 // it in the table (the targets refer to the kits a, b and c). scan.exe is
@@ -52,6 +56,7 @@ struct Kit {
   double windowSpent = 0;  // seconds of window runs so far
   double windowLast = 0;   // seconds of the last window run
   bench::WindowRun windowPeak;  // the run with the highest peak memory
+  bench::WindowRun folderPeak;  // the same, of the runs with the folder on the command line
 };
 
 struct Options {
@@ -60,7 +65,7 @@ struct Options {
   double windowBudget = 150;
   double windowLimit = 120;
   std::wstring results;
-  std::wstring tools = L"floor,scancli,window";
+  std::wstring tools = L"floor,scancli,window,window-folder";
   std::vector<Kit> kits;
 };
 
@@ -122,7 +127,12 @@ bool Parse(int argc, wchar_t** argv, Options& o) {
 struct Item {
   std::string series;
   std::size_t kit;  // index into the kits; unused for a start
-  enum class Tool { FloorStart, ScancliStart, Floor, FloorNoReopen, Scancli, Window } tool;
+  enum class Tool {
+    FloorStart, ScancliStart, Floor, FloorNoReopen, Scancli,
+    Window,        // files chosen in the dialog, then scanned
+    WindowFolder,  // the files folder on the command line, then scanned
+    List,          // the files folder on the command line, listed only
+  } tool;
 };
 
 class Bench {
@@ -147,6 +157,10 @@ class Bench {
       }
       if (wanted(L"scancli")) items_.push_back({"scancli/" + id, k, Item::Tool::Scancli});
       if (wanted(L"window")) items_.push_back({"window/" + id, k, Item::Tool::Window});
+      if (wanted(L"window-folder")) {
+        items_.push_back({"window-folder/" + id, k, Item::Tool::WindowFolder});
+      }
+      if (wanted(L"list")) items_.push_back({"list/" + id, k, Item::Tool::List});
     }
   }
 
@@ -163,7 +177,7 @@ class Bench {
   // Fills the caches: every command-line run once, untimed.
   void WarmUp() {
     for (const Item& item : items_) {
-      if (item.tool != Item::Tool::Window) RunOne(item, -1);
+      if (!IsWindowTool(item.tool)) RunOne(item, -1);
     }
   }
 
@@ -202,10 +216,17 @@ class Bench {
               kit.expected);
         return;
       case Item::Tool::Window:
+      case Item::Tool::WindowFolder:
+      case Item::Tool::List:
         if (round > 0 && kit.windowSpent + kit.windowLast > o_.windowBudget) return;
         Window(item, round, kit);
         return;
     }
+  }
+
+  static bool IsWindowTool(Item::Tool tool) {
+    return tool == Item::Tool::Window || tool == Item::Tool::WindowFolder ||
+           tool == Item::Tool::List;
   }
 
   // Runs a command-line program; `expected` findings are its output lines
@@ -228,13 +249,23 @@ class Bench {
 
   void Window(const Item& item, int round, Kit& kit) {
     const double started = bench::Now();
+    const std::wstring scanExe = kit.folder + L"\\scan.exe";
+    const std::wstring filesFolder = kit.folder + L"\\files";
     const bench::WindowRun run =
-        bench::RunWindowScan(kit.folder + L"\\scan.exe", kit.folder + L"\\files", kit.names,
-                             o_.windowLimit);
+        item.tool == Item::Tool::Window
+            ? bench::RunWindowScan(scanExe, filesFolder, kit.names, o_.windowLimit)
+            : bench::RunWindowOnFolder(scanExe, filesFolder, kit.names.size(),
+                                       item.tool == Item::Tool::WindowFolder, o_.windowLimit);
     kit.windowLast = bench::Now() - started;
     kit.windowSpent += kit.windowLast;
     if (!run.ok) {
       Mismatch(item.series + ": " + run.failure);
+      return;
+    }
+    const std::string id = Utf8(kit.id);
+    if (item.tool == Item::Tool::List) {
+      timings_.Add(item.series, round, run.chooseSeconds);
+      if (run.chosenPeakWorkingSet >= kit.folderPeak.chosenPeakWorkingSet) kit.folderPeak = run;
       return;
     }
     const std::wstring findings = std::to_wstring(kit.expected);
@@ -247,8 +278,13 @@ class Bench {
                " findings in " + Utf8(run.filesPanel) + " files");
     }
     timings_.Add(item.series, round, run.scanSeconds);
-    timings_.Add("window-start/" + Utf8(kit.id), round, run.startSeconds);
-    timings_.Add("window-choose/" + Utf8(kit.id), round, run.chooseSeconds);
+    if (item.tool == Item::Tool::WindowFolder) {
+      timings_.Add("window-folder-list/" + id, round, run.chooseSeconds);
+      if (run.peakWorkingSet >= kit.folderPeak.peakWorkingSet) kit.folderPeak = run;
+      return;
+    }
+    timings_.Add("window-start/" + id, round, run.startSeconds);
+    timings_.Add("window-choose/" + id, round, run.chooseSeconds);
     if (run.peakWorkingSet >= kit.windowPeak.peakWorkingSet) kit.windowPeak = run;
   }
 
@@ -321,6 +357,27 @@ int Bench::Report() const {
                 bound, MiB(kit.windowPeak.peakPagefile));
   }
 
+  std::printf("\n| window, files folder on its command line | kit | files | runs | listed s | scan s | peak MiB files listed | peak MiB after scan |\n"
+              "|---|---|---|---|---|---|---|---|\n");
+  for (const Kit& kit : o_.kits) {
+    const std::string id = Utf8(kit.id);
+    const Spread list = timings_.Of("list/" + id);
+    const Spread scan = timings_.Of("window-folder/" + id);
+    const Spread listed = list.runs ? list : timings_.Of("window-folder-list/" + id);
+    if (listed.runs == 0) continue;
+    const bool cut = cut_.count("window-folder/" + id) > 0;
+    std::printf("| %s | %s | %zu | %zu | %.2f | %s | %.1f | %s |\n",
+                list.runs ? "listed only" : "listed and scanned", id.c_str(), kit.names.size(),
+                listed.runs, listed.median,
+                scan.runs ? ((cut ? "≥ " : "") + std::to_string(scan.median).substr(0, 6)).c_str()
+                          : "—",
+                MiB(kit.folderPeak.chosenPeakWorkingSet),
+                scan.runs ? ((cut ? "≥ " : "") +
+                             std::to_string(MiB(kit.folderPeak.peakWorkingSet)).substr(0, 5))
+                                .c_str()
+                          : "—");
+  }
+
   const auto kitIndex = [&](const wchar_t* id) -> const Kit* {
     for (const Kit& kit : o_.kits) {
       if (kit.id == id) return &kit;
@@ -381,14 +438,19 @@ int Bench::Report() const {
     const bool lower = c->windowPeak.cutOff;
     std::printf("| window peak working set, MiB | c | %s%.1f | | < 64 | %s |\n", lower ? "≥ " : "",
                 peak, peak <= 0 ? "n/a" : peak >= 64 ? "no" : lower ? "unknown" : "yes");
+    const double folderPeak = MiB(c->folderPeak.peakWorkingSet);
+    const bool folderLower = cut_.count("window-folder/c") > 0;
+    std::printf("| window peak working set, MiB, folder on its command line | c | %s%.1f | | < 64 | %s |\n",
+                folderLower ? "≥ " : "", folderPeak,
+                folderPeak <= 0 ? "n/a" : folderPeak >= 64 ? "no" : folderLower ? "unknown" : "yes");
   }
 
   if (!o_.results.empty()) {
     std::ofstream results(o_.results.c_str(), std::ios::binary);
     results << "series\tround\tseconds\n";
     for (const Item& item : items_) {
-      for (const char* prefix : {"", "window-start/", "window-choose/"}) {
-        if (*prefix && item.tool != Item::Tool::Window) continue;
+      for (const char* prefix : {"", "window-start/", "window-choose/", "window-folder-list/"}) {
+        if (*prefix && !IsWindowTool(item.tool)) continue;
         const std::string series =
             *prefix ? prefix + Utf8(o_.kits[item.kit].id) : item.series;
         for (const auto& [round, seconds] : timings_.Rounds(series)) {
@@ -414,7 +476,7 @@ int wmain(int argc, wchar_t** argv) {
   if (!Parse(argc, argv, o)) {
     std::fprintf(stderr,
                  "usage: drive --bin DIR [--rounds N] [--window-budget SECONDS] "
-                 "[--window-limit SECONDS] [--results FILE] [--tools floor,scancli,window] "
+                 "[--window-limit SECONDS] [--results FILE] [--tools floor,scancli,window,window-folder,list] "
                  "ID=KIT...\n");
     return 2;
   }

@@ -1,15 +1,17 @@
 // Writes one kit of the Windows benchmark: a base of five records and a
 // folder of small files of equal size, some of which carry records at the
 // probe offsets. All files lie in one folder, so that the window's open-file
-// dialog can take them in one choice.
+// dialog can take them in one choice; or, with --per-folder, in a tree for
+// the window to list: P files a folder, 32 such folders in each of the
+// folders below files\ (files\tNNN\sNN\), names in the order of the walk.
 //
-//   make_kit --out DIR --files N [--every K] [--per-file F] [--size BYTES]
+//   make_kit --out DIR --files N [--every K] [--per-file F] [--size BYTES] [--per-folder P]
 //
 // Every K-th file (default 1: every file) carries records at its first F
 // probe offsets (default 1, at most 4); the records take turns. DIR receives:
 //   base.vidb     five records of 20 bytes
 //   files/        NNNNN.{exe,dll,sys,com}, BYTES each (default 12 KiB)
-//   names.txt     the files' names, one per line, in scan order
+//   names.txt     the files' names (paths below files\), one per line, in scan order
 //   expected.txt  the number of findings a correct scan reports
 // The expected findings are counted from the bytes written, not from the plan.
 // The base is dated an hour back: a base modified within the last two seconds
@@ -41,6 +43,7 @@ struct Options {
   std::size_t every = 1;
   std::size_t perFile = 1;
   std::size_t size = 12 << 10;
+  std::size_t perFolder = 0;  // 0: all in files\ itself
 };
 
 bool Parse(int argc, char** argv, Options& o) {
@@ -52,6 +55,7 @@ bool Parse(int argc, char** argv, Options& o) {
     else if (a == "--every") o.every = value;
     else if (a == "--per-file") o.perFile = value;
     else if (a == "--size") o.size = value;
+    else if (a == "--per-folder") o.perFolder = value;
     else return false;
   }
   return argc % 2 == 1 && !o.out.empty() && o.files > 0 && o.every > 0 && o.perFile <= 4 &&
@@ -71,7 +75,8 @@ Record RecordNumber(int n) {
 int main(int argc, char** argv) {
   Options o;
   if (!Parse(argc, argv, o)) {
-    std::cerr << "usage: make_kit --out DIR --files N [--every K] [--per-file F] [--size BYTES]\n";
+    std::cerr << "usage: make_kit --out DIR --files N [--every K] [--per-file F] [--size BYTES] "
+                 "[--per-folder P]\n";
     return 2;
   }
   fs::remove_all(o.out);
@@ -96,8 +101,14 @@ int main(int argc, char** argv) {
   std::uint64_t findings = 0;
   std::size_t turn = 0;
   for (std::size_t i = 0; i < o.files; ++i) {
-    char name[32];
-    std::snprintf(name, sizeof name, "%05zu%s", i, kExtensions[i % 4]);
+    char name[96];
+    if (o.perFolder == 0) {
+      std::snprintf(name, sizeof name, "%05zu%s", i, kExtensions[i % 4]);
+    } else {
+      const std::size_t folder = i / o.perFolder;
+      std::snprintf(name, sizeof name, "t%03zu\\s%02zu\\%06zu%s", folder / 32, folder % 32, i,
+                    kExtensions[i % 4]);
+    }
     std::vector<char> bytes = filler;
     if (i % o.every == 0) {
       for (std::size_t k = 0; k < o.perFile; ++k) {
@@ -110,7 +121,12 @@ int main(int argc, char** argv) {
         return std::memcmp(bytes.data() + offset, r.data(), r.size()) == 0;
       });
     }
-    std::ofstream file(o.out / "files" / name, std::ios::binary);
+    // names.txt is read on Windows; the files are written here.
+    std::string relative = name;
+    std::replace(relative.begin(), relative.end(), '\\', '/');
+    const fs::path path = o.out / "files" / relative;
+    if (o.perFolder != 0) fs::create_directories(path.parent_path());
+    std::ofstream file(path, std::ios::binary);
     if (!file.write(bytes.data(), std::streamsize(bytes.size()))) {
       std::cerr << "make_kit: cannot write " << name << "\n";
       return 1;

@@ -13,6 +13,8 @@
 #   a  2,000 files, every 25th with one finding (80 findings)
 #   b  2,000 files, four findings each (8,000)
 #   c  20,000 files, one finding each (20,000)
+#   t  100,000 files in a tree of 1,000 folders of 100, for the window to
+#      list from its command line (not scanned; tables in results-tree.md)
 # --quick: kits a tenth of that size, one round, window scans stopped at 60 s:
 # a smoke run of the whole chain, not figures to quote.
 set -euo pipefail
@@ -45,6 +47,8 @@ make_kit=$kit_build/bin/make_kit
 "$make_kit" --out "$kits/a" --files $((2000 / scale)) --every 25 --per-file 1
 "$make_kit" --out "$kits/b" --files $((2000 / scale)) --per-file 4
 "$make_kit" --out "$kits/c" --files $((20000 / scale)) --per-file 1
+[ -f "$kits/t/expected.txt" ] && [ "$(wc -l <"$kits/t/names.txt")" -eq $((100000 / scale)) ] ||
+  "$make_kit" --out "$kits/t" --files $((100000 / scale)) --per-folder 100 --every 1000000
 
 export WINE_ENV_DISPLAY=${WINE_ENV_DISPLAY:-:85}
 # shellcheck source=scripts/wine-env.sh
@@ -59,3 +63,7 @@ win() { winepath -w "$1" 2>/dev/null; }
 wine "$build/bin/drive.exe" --bin "$(win "$build/bin")" --results "$(win "$build/results.tsv")" \
   "${options[@]}" "$@" a="$(win "$kits/a")" b="$(win "$kits/b")" c="$(win "$kits/c")" \
   2> >(grep --line-buffered -v 'FS volume label and serial are not available' >&2) | tee "$build/results.md"
+# The tree: listed by the window only, three times.
+wine "$build/bin/drive.exe" --bin "$(win "$build/bin")" --rounds "$( ((quick)) && echo 1 || echo 3)" \
+  --tools list t="$(win "$kits/t")" \
+  2> >(grep --line-buffered -v 'FS volume label and serial are not available' >&2) | tee "$build/results-tree.md"

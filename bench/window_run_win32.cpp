@@ -119,6 +119,66 @@ WindowRun Failed(WindowRun run, const char* why) {
   return run;
 }
 
+// The window of a started scan.exe and the controls the driver uses.
+struct Window {
+  HWND form = nullptr, chooser = nullptr, start = nullptr, list = nullptr, bar = nullptr;
+};
+
+// Waits for the window of `scan` and finds its controls; sets startSeconds.
+bool FindWindowOf(const Process& scan, double started, WindowRun& run, Window& w) {
+  if (!WaitUntil([&] { return (w.form = TopLevelOf(scan.Id(), L"TForm1")) != nullptr; }, 30)) {
+    run.failure = "the window did not show";
+    return false;
+  }
+  run.startSeconds = Now() - started;
+  const auto buttons = ChildrenOf(w.form, L"ScanSpeedButton");
+  const auto lists = ChildrenOf(w.form, L"ScanListBox");
+  const auto bars = ChildrenOf(w.form, L"ScanStatusBar");
+  if (buttons.size() != 2 || lists.size() != 1 || bars.size() != 1) {
+    run.failure = "the window's controls are not as expected";
+    return false;
+  }
+  // The folder button has a glyph and no caption; Start is captioned.
+  w.chooser = TextOf(buttons[0]).empty() ? buttons[0] : buttons[1];
+  w.start = w.chooser == buttons[0] ? buttons[1] : buttons[0];
+  w.list = lists[0];
+  w.bar = bars[0];
+  return true;
+}
+
+WindowRun Close(Process& scan, const Window& w, WindowRun run);
+
+// Clicks Start, waits for the totals, reads them and the peak memory, and
+// closes the window.
+WindowRun ScanAndClose(Process& scan, const Window& w, WindowRun run, double limitSeconds) {
+  // The totals show in panels 1 and 2 once the scan has completed; Start is
+  // disabled while it runs, which is asked of the server, not of the
+  // window, so that waiting does not slow the scan down.
+  const double clicked = Now();
+  ::PostMessageW(w.start, BM_CLICK, 0, 0);
+  run.cutOff = !WaitUntil(
+      [&] { return ::IsWindowEnabled(w.start) && Ask(w.bar, SB_GETTEXTLENGTHW, 2) > 0; },
+      limitSeconds);
+  run.scanSeconds = Now() - clicked;
+
+  if (!run.cutOff) {
+    run.findingsPanel = PanelText(scan.Handle(), w.bar, 1);
+    run.filesPanel = PanelText(scan.Handle(), w.bar, 2);
+  }
+  return Close(scan, w, run);
+}
+
+WindowRun Close(Process& scan, const Window& w, WindowRun run) {
+  const PROCESS_MEMORY_COUNTERS memory = MemoryOf(scan.Handle());
+  run.peakWorkingSet = memory.PeakWorkingSetSize;
+  run.peakPagefile = memory.PeakPagefileUsage;
+  // Closing the window during a scan stops the scan, then closes it.
+  ::PostMessageW(w.form, WM_CLOSE, 0, 0);
+  if (scan.Wait(30000) != 0) return Failed(run, "the window did not close cleanly");
+  run.ok = true;
+  return run;
+}
+
 }  // namespace
 
 WindowRun RunWindowScan(const std::wstring& scanExe, const std::wstring& filesFolder,
@@ -128,25 +188,12 @@ WindowRun RunWindowScan(const std::wstring& scanExe, const std::wstring& filesFo
   const double started = Now();
   Process scan(scanExe, L"", filesFolder);
   if (!scan.Started()) return Failed(run, "scan.exe did not start");
-  HWND form = nullptr;
-  if (!WaitUntil([&] { return (form = TopLevelOf(scan.Id(), L"TForm1")) != nullptr; }, 30)) {
-    return Failed(run, "the window did not show");
-  }
-  run.startSeconds = Now() - started;
+  Window w;
+  if (!FindWindowOf(scan, started, run, w)) return run;
   ::WaitForInputIdle(scan.Handle(), 10000);
-
-  const auto buttons = ChildrenOf(form, L"ScanSpeedButton");
-  const auto lists = ChildrenOf(form, L"ScanListBox");
-  const auto bars = ChildrenOf(form, L"ScanStatusBar");
-  if (buttons.size() != 2 || lists.size() != 1 || bars.size() != 1) {
-    return Failed(run, "the window's controls are not as expected");
-  }
-  // The folder button has a glyph and no caption; Start is captioned.
-  const HWND chooser = TextOf(buttons[0]).empty() ? buttons[0] : buttons[1];
-  const HWND start = chooser == buttons[0] ? buttons[1] : buttons[0];
   run.idlePeakWorkingSet = MemoryOf(scan.Handle()).PeakWorkingSetSize;
 
-  ::PostMessageW(chooser, BM_CLICK, 0, 0);
+  ::PostMessageW(w.chooser, BM_CLICK, 0, 0);
   HWND dialog = nullptr;
   if (!WaitUntil([&] { return (dialog = TopLevelOf(scan.Id(), L"#32770")) != nullptr; }, 60)) {
     return Failed(run, "the open-file dialog did not show");
@@ -164,36 +211,37 @@ WindowRun RunWindowScan(const std::wstring& scanExe, const std::wstring& filesFo
   const double chosen = Now();
   ::PostMessageW(dialog, WM_COMMAND, IDOK, 0);
   const LRESULT wanted = LRESULT(names.size());
-  if (!WaitUntil([&] { return Ask(lists[0], LB_GETCOUNT) == wanted; }, kTimeout)) {
+  if (!WaitUntil([&] { return Ask(w.list, LB_GETCOUNT) == wanted; }, kTimeout)) {
     return Failed(run, "the list did not receive every chosen file");
   }
   run.chooseSeconds = Now() - chosen;
   ::WaitForInputIdle(scan.Handle(), 10000);
   run.chosenPeakWorkingSet = MemoryOf(scan.Handle()).PeakWorkingSetSize;
+  return ScanAndClose(scan, w, run, limitSeconds);
+}
 
-  // The totals show in panels 1 and 2 once the scan has completed; Start is
-  // disabled while it runs, which is asked of the server, not of the
-  // window, so that waiting does not slow the scan down.
-  const double clicked = Now();
-  ::PostMessageW(start, BM_CLICK, 0, 0);
-  run.cutOff = !WaitUntil(
-      [&] { return ::IsWindowEnabled(start) && Ask(bars[0], SB_GETTEXTLENGTHW, 2) > 0; },
-      limitSeconds);
-  run.scanSeconds = Now() - clicked;
-
-  if (!run.cutOff) {
-    run.findingsPanel = PanelText(scan.Handle(), bars[0], 1);
-    run.filesPanel = PanelText(scan.Handle(), bars[0], 2);
+WindowRun RunWindowOnFolder(const std::wstring& scanExe, const std::wstring& filesFolder,
+                            std::size_t files, bool scan, double limitSeconds) {
+  constexpr double kTimeout = 900;
+  WindowRun run;
+  const double started = Now();
+  Process program(scanExe, Quoted(filesFolder), filesFolder);
+  if (!program.Started()) return Failed(run, "scan.exe did not start");
+  Window w;
+  if (!FindWindowOf(program, started, run, w)) return run;
+  // The list is filled in one step once the tree is listed. The count is
+  // asked of the window, which answers between folders: every 10 ms only,
+  // so that asking does not slow the listing down.
+  const double shown = Now();
+  if (!WaitUntil([&] { ::Sleep(9); return Ask(w.list, LB_GETCOUNT) == LRESULT(files); },
+                 kTimeout)) {
+    return Failed(run, "the list did not receive every file of the folder");
   }
-  const PROCESS_MEMORY_COUNTERS memory = MemoryOf(scan.Handle());
-  run.peakWorkingSet = memory.PeakWorkingSetSize;
-  run.peakPagefile = memory.PeakPagefileUsage;
-
-  // Closing the window during a scan stops the scan, then closes it.
-  ::PostMessageW(form, WM_CLOSE, 0, 0);
-  if (scan.Wait(30000) != 0) return Failed(run, "the window did not close cleanly");
-  run.ok = true;
-  return run;
+  run.chooseSeconds = Now() - shown;
+  ::WaitForInputIdle(program.Handle(), 10000);
+  run.chosenPeakWorkingSet = MemoryOf(program.Handle()).PeakWorkingSetSize;
+  if (!scan) return Close(program, w, run);
+  return ScanAndClose(program, w, run, limitSeconds);
 }
 
 }  // namespace bench

@@ -1,7 +1,8 @@
 #pragma once
 // One scan in the window, driven from this process as a user would: scan.exe
-// is started, the files are chosen in its own open-file dialog, Start is
-// clicked, and the totals are read from its status bar.
+// is started, the files are chosen in its own open-file dialog (or its files
+// folder is named on its command line, as Explorer's "Send to" does), Start
+// is clicked, and the totals are read from its status bar.
 
 #include <cstdint>
 #include <string>
@@ -14,7 +15,7 @@ struct WindowRun {
   std::string failure;           // what went wrong, when not ok
   bool cutOff = false;           // the scan was stopped at the limit: scanSeconds is a lower bound
   double startSeconds = 0;       // CreateProcessW until the window shows
-  double chooseSeconds = 0;      // OK in the dialog until the list holds every file
+  double chooseSeconds = 0;      // OK in the dialog, or the window shown, until the list holds every file
   double scanSeconds = 0;        // the click on Start until the totals show
   std::wstring findingsPanel;    // status bar panel 1
   std::wstring filesPanel;       // status bar panel 2
@@ -31,5 +32,11 @@ struct WindowRun {
 // run then counts as cut off, and its figures are lower bounds.
 WindowRun RunWindowScan(const std::wstring& scanExe, const std::wstring& filesFolder,
                         const std::vector<std::wstring>& names, double limitSeconds);
+
+// The same with `filesFolder` on scan.exe's command line instead of the
+// dialog: the window lists the folder's tree, which holds `files` files.
+// Without `scan`, the run ends once they are listed.
+WindowRun RunWindowOnFolder(const std::wstring& scanExe, const std::wstring& filesFolder,
+                            std::size_t files, bool scan, double limitSeconds);
 
 }  // namespace bench

@@ -56,11 +56,13 @@ class FindHandle {
 };
 
 // Symbolic links and junctions are the reparse points that stand for
-// another name; the others (compressed, deduplicated or cloud files, say)
-// are the files and folders they seem to be.
+// another name; the others (deduplicated or cloud files, say) are the files
+// and folders they seem to be. A reparse point whose tag the listing does
+// not give (Wine gives none for a link to a folder) is taken for a link, so
+// that a loop is never followed.
 EntryKind KindOfFound(const WIN32_FIND_DATAW& found) {
   if ((found.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) &&
-      IsReparseTagNameSurrogate(found.dwReserved0)) {
+      (found.dwReserved0 == 0 || IsReparseTagNameSurrogate(found.dwReserved0))) {
     return EntryKind::Link;
   }
   if (found.dwFileAttributes & FILE_ATTRIBUTE_DEVICE) return EntryKind::Other;
