@@ -29,6 +29,7 @@
 
 #include <windows.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cwchar>
@@ -188,6 +189,10 @@ class Bench {
   }
 
   int Report() const;
+  // The window's runs with the files folder on its command line.
+  void ReportListing() const;
+  // The runs that did not report what the kits hold; 1 if there were any.
+  int ReportMismatches() const;
 
  private:
   void RunOne(const Item& item, int round) {
@@ -311,12 +316,54 @@ std::string Range(const Spread& s, const char* format) {
   return r + "–" + text;
 }
 
+void Bench::ReportListing() const {
+  std::printf("\n| window, files folder on its command line | kit | files | runs | listed s | scan s | peak MiB files listed | peak MiB after scan |\n"
+              "|---|---|---|---|---|---|---|---|\n");
+  for (const Kit& kit : o_.kits) {
+    const std::string id = Utf8(kit.id);
+    const Spread list = timings_.Of("list/" + id);
+    const Spread scan = timings_.Of("window-folder/" + id);
+    const Spread listed = list.runs ? list : timings_.Of("window-folder-list/" + id);
+    if (listed.runs == 0) continue;
+    const bool cut = cut_.count("window-folder/" + id) > 0;
+    std::printf("| %s | %s | %zu | %zu | %.2f | %s | %.1f | %s |\n",
+                list.runs ? "listed only" : "listed and scanned", id.c_str(), kit.names.size(),
+                listed.runs, listed.median,
+                scan.runs ? ((cut ? "≥ " : "") + std::to_string(scan.median).substr(0, 6)).c_str()
+                          : "—",
+                MiB(kit.folderPeak.chosenPeakWorkingSet),
+                scan.runs ? ((cut ? "≥ " : "") +
+                             std::to_string(MiB(kit.folderPeak.peakWorkingSet)).substr(0, 5))
+                                .c_str()
+                          : "—");
+  }
+
+}
+
+int Bench::ReportMismatches() const {
+  if (!mismatches_.empty()) {
+    std::printf("\n%zu runs did not report what the kits hold:\n", mismatches_.size());
+    for (const std::string& m : mismatches_) std::printf("- %s\n", m.c_str());
+    return 1;
+  }
+  std::printf("\nEvery run reported every kit's findings.\n");
+  return 0;
+}
+
 int Bench::Report() const {
   const double floorStart = timings_.Of("start/floor").median;
   const double scancliStart = timings_.Of("start/scancli").median;
   const auto startOf = [&](const std::string& tool) {
     return tool == "window" ? 0.0 : tool == "scancli" ? scancliStart : floorStart;
   };
+
+  // A run of the listing alone has nothing else to show.
+  const bool listOnly = std::all_of(items_.begin(), items_.end(),
+                                    [](const Item& item) { return item.tool == Item::Tool::List; });
+  if (listOnly) {
+    ReportListing();
+    return ReportMismatches();
+  }
 
   std::printf("\n| what | kit | files | findings | runs | median s | min–max s | net µs/file |\n"
               "|---|---|---|---|---|---|---|---|\n");
@@ -357,26 +404,7 @@ int Bench::Report() const {
                 bound, MiB(kit.windowPeak.peakPagefile));
   }
 
-  std::printf("\n| window, files folder on its command line | kit | files | runs | listed s | scan s | peak MiB files listed | peak MiB after scan |\n"
-              "|---|---|---|---|---|---|---|---|\n");
-  for (const Kit& kit : o_.kits) {
-    const std::string id = Utf8(kit.id);
-    const Spread list = timings_.Of("list/" + id);
-    const Spread scan = timings_.Of("window-folder/" + id);
-    const Spread listed = list.runs ? list : timings_.Of("window-folder-list/" + id);
-    if (listed.runs == 0) continue;
-    const bool cut = cut_.count("window-folder/" + id) > 0;
-    std::printf("| %s | %s | %zu | %zu | %.2f | %s | %.1f | %s |\n",
-                list.runs ? "listed only" : "listed and scanned", id.c_str(), kit.names.size(),
-                listed.runs, listed.median,
-                scan.runs ? ((cut ? "≥ " : "") + std::to_string(scan.median).substr(0, 6)).c_str()
-                          : "—",
-                MiB(kit.folderPeak.chosenPeakWorkingSet),
-                scan.runs ? ((cut ? "≥ " : "") +
-                             std::to_string(MiB(kit.folderPeak.peakWorkingSet)).substr(0, 5))
-                                .c_str()
-                          : "—");
-  }
+  ReportListing();
 
   const auto kitIndex = [&](const wchar_t* id) -> const Kit* {
     for (const Kit& kit : o_.kits) {
@@ -460,13 +488,7 @@ int Bench::Report() const {
     }
   }
 
-  if (!mismatches_.empty()) {
-    std::printf("\n%zu runs did not report what the kits hold:\n", mismatches_.size());
-    for (const std::string& m : mismatches_) std::printf("- %s\n", m.c_str());
-    return 1;
-  }
-  std::printf("\nEvery run reported every kit's findings.\n");
-  return 0;
+  return ReportMismatches();
 }
 
 }  // namespace

@@ -174,7 +174,9 @@ TForm1::TForm1(scan::Path executable, std::vector<scan::Path> named)
   });
 
   FormCreate();
-  if (!named.empty()) Post([this, named = std::move(named)]() mutable { ListFiles(std::move(named)); });
+  if (!named.empty()) {
+    Post([this, named = std::move(named)]() mutable { ListFiles(std::move(named)); });
+  }
 }
 
 TForm1::~TForm1() {

@@ -15,6 +15,11 @@ void TListBox::SetItems(std::vector<std::wstring> items) {
   items_ = std::move(items);
   SendMessageW(Handle(), WM_SETREDRAW, FALSE, 0);
   SendMessageW(Handle(), LB_RESETCONTENT, 0, 0);
+  // Room for every entry at once, so that a list of 100,000 paths is not
+  // grown entry by entry.
+  std::size_t bytes = 0;
+  for (const std::wstring& item : items_) bytes += (item.size() + 1) * sizeof(wchar_t);
+  SendMessageW(Handle(), LB_INITSTORAGE, items_.size(), LPARAM(bytes));
   for (const std::wstring& item : items_) {
     SendMessageW(Handle(), LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(item.c_str()));
   }
