@@ -1,7 +1,8 @@
 #pragma once
 // The records of the signature base as one scan last read them, kept so that
 // later entries of the same scan need not read them again, but only while the
-// reopened base is provably the same, unchanged file.
+// reopened base is provably the same, unchanged file, and only for a base
+// larger than a page: a smaller one is read again at every entry.
 
 #include <cstdint>
 #include <optional>

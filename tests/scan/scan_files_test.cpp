@@ -302,21 +302,43 @@ TEST_F(ScanFilesTest, TheListIsReadByPositionAndEachEntryOnce) {
   EXPECT_EQ(list.fetches, 3);
 }
 
-TEST_F(ScanFilesTest, UnchangedBaseIsReadOnceForManyFiles) {
-  fs_.Write(kBase, BaseOf({Sig(1), Sig(2)}));
-  fs_.SetNow(5000);  // long after the base was written
-  for (const char* name : {"a", "b", "c"}) fs_.Write(name, FileOf(200, {{135, Sig(2)}}));
+// Records 1 and 2, and enough others after them that the base is larger
+// than a page: such a base is kept while it is provably unchanged.
+Bytes LargeBaseOf(Signature second) {
+  std::vector<Signature> records = {Sig(1), second};
+  while (records.size() < 300) {
+    Signature other;
+    other.fill(0xA5);  // unlike any Sig(n), and unlike each other
+    other[0] = std::uint8_t(records.size());
+    other[1] = std::uint8_t(records.size() >> 8);
+    records.push_back(other);
+  }
+  return BaseOf(records);
+}
 
-  EXPECT_EQ(Scan({"a", "b", "c"}).detectionCount, 3u);
-  EXPECT_EQ(fs_.ReadCount(kBase), 1);
+// Unchanged and larger than a page: read once. A page or less: read at every
+// file, which costs less than proving it unchanged.
+TEST_F(ScanFilesTest, UnchangedBaseIsReadOnceForManyFilesUnlessItIsSmall) {
+  for (const char* name : {"a", "b", "c"}) fs_.Write(name, FileOf(200, {{135, Sig(2)}}));
+  for (const bool large : {true, false}) {
+    SCOPED_TRACE(large ? "300 records" : "204 records");
+    std::vector<Signature> onePage(204, Sig(3));
+    onePage[1] = Sig(2);
+    fs_.Write(kBase, large ? LargeBaseOf(Sig(2)) : BaseOf(onePage));
+    fs_.SetNow(5000);  // long after the base was written
+    const int before = fs_.ReadCount(kBase);
+
+    EXPECT_EQ(Scan({"a", "b", "c"}).detectionCount, 3u);
+    EXPECT_EQ(fs_.ReadCount(kBase) - before, large ? 1 : 3);
+  }
 }
 
 TEST_F(ScanFilesTest, BaseChangedBetweenFilesIsReadAgain) {
   // Rewritten in place, same size, within the clock's resolution of our
   // read: only the bytes tell the difference, so they must be read again.
-  fs_.Write(kBase, BaseOf({Sig(1), Sig(2)}));
+  fs_.Write(kBase, LargeBaseOf(Sig(2)));
   for (const char* name : {"a", "b"}) fs_.Write(name, FileOf(200, {{135, Sig(2)}}));
-  recorder_.onFinished = [&](const Path&) { fs_.Write(kBase, BaseOf({Sig(1), Sig(3)})); };
+  recorder_.onFinished = [&](const Path&) { fs_.Write(kBase, LargeBaseOf(Sig(3))); };
 
   const ScanOutcome outcome = Scan({"a", "b"});
 
@@ -328,12 +350,12 @@ TEST_F(ScanFilesTest, BaseChangedBetweenFilesIsReadAgain) {
 TEST_F(ScanFilesTest, BaseHeldForWritingIsReadAgainAtEveryFile) {
   // A writer whose writes its modification time does not show yet: only
   // its open handle tells that the base may have changed.
-  fs_.Write(kBase, BaseOf({Sig(1), Sig(2)}));
+  fs_.Write(kBase, LargeBaseOf(Sig(2)));
   fs_.SetNow(5000);  // long after the base was written
   for (const char* name : {"a", "b", "c"}) fs_.Write(name, FileOf(200, {{135, Sig(2)}}));
   fs_.HoldForWriting(kBase, true);
   recorder_.onFinished = [&](const Path& p) {
-    if (p == "a") fs_.WriteUnseen(kBase, BaseOf({Sig(1), Sig(3)}));
+    if (p == "a") fs_.WriteUnseen(kBase, LargeBaseOf(Sig(3)));
   };
 
   const ScanOutcome outcome = Scan({"a", "b", "c"});
