@@ -16,17 +16,24 @@ class SystemButton final : public TaskbarButton {
 
   void ShowProgress(std::uint64_t done, std::uint64_t total) override {
     if (!Ready()) return;
-    list_->SetProgressState(window_, TBPF_NORMAL);
+    SetState(TBPF_NORMAL);
     list_->SetProgressValue(window_, done, total);
   }
   void ShowError() override {
-    if (Ready()) list_->SetProgressState(window_, TBPF_ERROR);
+    if (Ready()) SetState(TBPF_ERROR);
   }
   void Clear() override {
-    if (Ready()) list_->SetProgressState(window_, TBPF_NOPROGRESS);
+    if (Ready()) SetState(TBPF_NOPROGRESS);
   }
 
  private:
+  // Each call goes to the shell's process: the state only when it changes.
+  void SetState(TBPFLAG state) {
+    if (state == state_) return;
+    state_ = state;
+    list_->SetProgressState(window_, state);
+  }
+
   // Asked once; a system without the interface is not asked again.
   bool Ready() {
     if (!asked_) {
@@ -47,6 +54,7 @@ class SystemButton final : public TaskbarButton {
   HWND window_;
   bool asked_ = false;
   ITaskbarList3* list_ = nullptr;
+  TBPFLAG state_ = TBPF_NOPROGRESS;
 };
 
 }  // namespace
