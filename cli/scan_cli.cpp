@@ -245,11 +245,10 @@ std::uint64_t ExpandFolders(const Options& options, const CliEnvironment& env, s
                             Report& report, std::vector<NativeString>& files) {
   const std::vector<scan::Path> named(files.begin(), files.end());
   FolderWalkReport observer(report, env);
-  const scan::WalkResult walked = scan::ExpandNamedPaths(
-      fs, named, options.recursive ? scan::Depth::WholeTree : scan::Depth::OwnFiles, observer);
-  files.clear();
-  files.reserve(walked.files.size());
-  for (const scan::Path& file : walked.files) files.push_back(file.native());
+  files = scan::ExpandNamedPaths(
+              fs, named, options.recursive ? scan::Depth::WholeTree : scan::Depth::OwnFiles,
+              observer)
+              .files;
   return observer.unreadable();
 }
 

@@ -16,10 +16,22 @@ std::make_unsigned_t<Unit> FoldLatin(Unit c) {
   return c >= 'A' && c <= 'Z' ? Unit(c - 'A' + 'a') : c;
 }
 
+// `name` in `folder`, as Path's operator/ joins them, without building a
+// Path for every file.
+Path::string_type Join(const Path& folder, const Path& name) {
+  Path::string_type joined = folder.native();
+  const bool separated = joined.empty() || joined.back() == Unit('/') ||
+                         joined.back() == Unit(Path::preferred_separator) ||
+                         (Path::preferred_separator == '\\' && joined.back() == Unit(':'));
+  if (!separated) joined += Unit(Path::preferred_separator);
+  joined += name.native();
+  return joined;
+}
+
 // Lists `folder` and appends its files, sorted; returns its subfolders,
 // sorted. A folder that cannot be listed gives nothing.
-std::vector<Path> ListOne(FileSystem& fs, const Path& folder, std::vector<Path>& files,
-                          WalkObserver& observer) {
+std::vector<Path> ListOne(FileSystem& fs, const Path& folder,
+                          std::vector<Path::string_type>& files, WalkObserver& observer) {
   auto listed = fs.ListFolder(folder);
   if (!listed) {
     observer.FolderUnreadable(folder, listed.error());
@@ -35,7 +47,7 @@ std::vector<Path> ListOne(FileSystem& fs, const Path& folder, std::vector<Path>&
   }
   std::sort(own.begin(), own.end(), NameLess);
   std::sort(subfolders.begin(), subfolders.end(), NameLess);
-  for (const Path& name : own) files.push_back(folder / name);
+  for (const Path& name : own) files.push_back(Join(folder, name));
   for (Path& name : subfolders) name = folder / name;
   return subfolders;
 }
@@ -43,7 +55,7 @@ std::vector<Path> ListOne(FileSystem& fs, const Path& folder, std::vector<Path>&
 // Appends the files of `top` (and of its tree); false if the observer
 // stopped the walk. The folders still to walk wait on a stack rather than
 // in nested calls, however deep the tree.
-bool Walk(FileSystem& fs, const Path& top, Depth depth, std::vector<Path>& files,
+bool Walk(FileSystem& fs, const Path& top, Depth depth, std::vector<Path::string_type>& files,
           WalkObserver& observer) {
   std::vector<Path> pending{top};
   while (!pending.empty()) {
@@ -87,7 +99,7 @@ WalkResult ExpandNamedPaths(FileSystem& fs, const std::vector<Path>& named, Dept
     const auto kind = fs.KindOf(path);
     if (!kind || *kind != EntryKind::Folder) {
       // A named file is checked whatever it is; the scan says what is wrong.
-      result.files.push_back(path);
+      result.files.push_back(path.native());
       continue;
     }
     if (!Walk(fs, path, depth, result.files, observer)) {

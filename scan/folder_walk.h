@@ -42,7 +42,10 @@ class WalkObserver {
 };
 
 struct WalkResult {
-  std::vector<Path> files;
+  // The paths in the system's own form. Not Path objects: each of those also
+  // keeps its path taken apart, several times the text itself, which with a
+  // tree of 100,000 files is most of the memory.
+  std::vector<Path::string_type> files;
   bool stopped = false;  // the observer stopped the walk; `files` is what was found till then
 };
 

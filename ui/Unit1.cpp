@@ -226,10 +226,10 @@ void TForm1::ListFiles(std::vector<scan::Path> named) {
       const std::vector<scan::Path> paths = std::move(*toList_);
       toList_.reset();
       ListingView view(*this);
-      const scan::WalkResult walked =
+      scan::WalkResult walked =
           scan::ExpandNamedPaths(scan::OsFileSystem(), paths, scan::Depth::WholeTree, view);
       if (walked.stopped || view.overtaken()) continue;
-      ListBox2.SetItems({walked.files.begin(), walked.files.end()});
+      ListBox2.SetItems(std::move(walked.files));
     }
   }
   CloseIfAsked();

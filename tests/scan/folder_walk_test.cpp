@@ -24,6 +24,12 @@ using testing::TempFolder;
 // A path from '/'-separated UTF-8, in the system's own form.
 Path Native(const std::string& utf8) { return fs::u8path(utf8).make_preferred(); }
 
+std::vector<Path::string_type> Natives(std::initializer_list<Path> paths) {
+  std::vector<Path::string_type> natives;
+  for (const Path& p : paths) natives.push_back(p.native());
+  return natives;
+}
+
 class Recorder final : public WalkObserver {
  public:
   bool FolderEntered(const Path& folder) override {
@@ -68,8 +74,8 @@ TEST_P(FolderWalkTest, TakesTheCheckedFilesInTheirOrder) {
 
   const WalkResult result = ExpandNamedPaths(OsFileSystem(), named, c.depth, observer);
 
-  std::vector<Path> expected;
-  for (const std::string& e : c.expected) expected.push_back(tree / Native(e));
+  std::vector<Path::string_type> expected;
+  for (const std::string& e : c.expected) expected.push_back((tree / Native(e)).native());
   EXPECT_EQ(result.files, expected);
   EXPECT_FALSE(result.stopped);
   EXPECT_TRUE(observer.unreadable.empty());
@@ -116,8 +122,8 @@ TEST(FolderWalkLinksTest, LinksInsideAreNotFollowedANamedOneIs) {
   const WalkResult named =
       ExpandNamedPaths(OsFileSystem(), {tree / Native("top/in/loop")}, Depth::OwnFiles, observer);
 
-  EXPECT_EQ(inside.files, (std::vector<Path>{tree / Native("top/a.exe"), tree / Native("top/in/b.exe")}));
-  EXPECT_EQ(named.files, (std::vector<Path>{tree / Native("top/in/loop/a.exe")}));
+  EXPECT_EQ(inside.files, Natives({tree / Native("top/a.exe"), tree / Native("top/in/b.exe")}));
+  EXPECT_EQ(named.files, Natives({tree / Native("top/in/loop/a.exe")}));
 }
 
 // Folders that cannot be listed are passed over and reported; the walk goes
@@ -132,7 +138,7 @@ TEST(FolderWalkMemoryTest, AFolderThatCannotBeListedIsPassedOverAndReported) {
 
   const WalkResult result = ExpandNamedPaths(fs, {Native("t")}, Depth::WholeTree, observer);
 
-  EXPECT_EQ(result.files, (std::vector<Path>{Native("t/a/1.exe"), Native("t/c/3.exe")}));
+  EXPECT_EQ(result.files, Natives({Native("t/a/1.exe"), Native("t/c/3.exe")}));
   EXPECT_FALSE(result.stopped);
   EXPECT_EQ(observer.unreadable, std::vector<Path>{Native("t/b")});
   EXPECT_EQ(observer.codes, std::vector<int>{kAccessDenied});
@@ -153,7 +159,7 @@ TEST(FolderWalkMemoryTest, AStoppedWalkKeepsWhatItFoundAndGoesNoFurther) {
       ExpandNamedPaths(fs, {Native("t"), Native("u.exe")}, Depth::WholeTree, observer);
 
   EXPECT_TRUE(result.stopped);
-  EXPECT_EQ(result.files, (std::vector<Path>{Native("t/1.exe"), Native("t/a/2.exe")}));
+  EXPECT_EQ(result.files, Natives({Native("t/1.exe"), Native("t/a/2.exe")}));
   EXPECT_EQ(observer.entered,
             (std::vector<Path>{Native("t"), Native("t/a"), Native("t/b")}));
 }
