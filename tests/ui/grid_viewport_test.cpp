@@ -113,6 +113,27 @@ TEST_F(GridViewportTest, NarrowViewScrollsByWholeColumns) {
   EXPECT_EQ(view_.LeftCol(), 0);
 }
 
+TEST_F(GridViewportTest, CellsScrolledAwayLieOutsideTheClientArea) {
+  model_.SetRowCount(100001);
+  view_.SetClientSize(250, 167);
+  view_.ScrollTo(50000, 2);
+  struct Case { const char* what; GridCoord cell; PixelRect rect; } cases[] = {
+      {"shown", {2, 50001}, {0, 42, 120, 62}},
+      {"column left of the view", {0, 50000}, {-283, 21, -192, 41}},
+      {"row above the view", {2, 49999}, {0, 0, 120, 20}},  // behind the header
+      {"far above", {1, 1}, {-191, 21 - 49999 * 21, -1, 41 - 49999 * 21}},
+      {"far below", {2, 100000}, {0, 21 + 50000 * 21, 120, 41 + 50000 * 21}},
+      {"header keeps its place", {1, 0}, {-191, 0, -1, 20}},
+  };
+  for (const Case& c : cases) {
+    const PixelRect r = view_.CellRect(c.cell);
+    EXPECT_EQ(r.left, c.rect.left) << c.what;
+    EXPECT_EQ(r.top, c.rect.top) << c.what;
+    EXPECT_EQ(r.right, c.rect.right) << c.what;
+    EXPECT_EQ(r.bottom, c.rect.bottom) << c.what;
+  }
+}
+
 TEST_F(GridViewportTest, NearestCellClampsPointsOutsideTheCells) {
   struct Case { int x, y; GridCoord cell; } cases[] = {
       {-50, -50, {0, 1}}, {1000, 1000, {2, 4}}, {100, 5, {1, 1}}, {10, 150, {0, 4}},
