@@ -31,7 +31,9 @@ grep -qE '^Time/Date[[:space:]]+(Thu Jan  1 00:00:00 1970|0+)$' <<<"$headers" ||
 grep -q '^\[.*\](sec' <(x86_64-w64-mingw32-objdump -t "$stage/scan.exe" 2>/dev/null) &&
   fail "scan.exe still carries symbols"
 
-allowed='^(KERNEL32|ntdll|USER32|GDI32|COMCTL32|comdlg32|msvcrt|ADVAPI32|SHELL32|ole32)\.dll$'
+# OLEACC and OLEAUT32 (with ole32): the report grid's accessible objects for
+# screen readers; part of every Windows.
+allowed='^(KERNEL32|ntdll|USER32|GDI32|COMCTL32|comdlg32|msvcrt|ADVAPI32|SHELL32|ole32|OLEACC|OLEAUT32)\.dll$'
 imports=$(awk '/DLL Name:/ {print $3}' <<<"$headers")
 while read -r dll; do
   [[ $dll =~ $allowed ]] || fail "scan.exe imports $dll, which is not a system DLL"
