@@ -431,44 +431,67 @@ TEST_F(GridAccessibleTest, NavigationWalksRowsAndCells) {
   EXPECT_EQ(window, Grid());
 }
 
-TEST_F(GridAccessibleTest, AClientHoldingObjectsOfAGoneGridGetsErrors) {
+TEST_F(GridAccessibleTest, ARowCutOffIsGoneAndTheRestStay) {
   const Com<IAccessible> table = Table();
   ASSERT_TRUE(table);
-  const Com<IAccessible> row = Child(table.Get(), 1);
-  const Com<IAccessible> cell = Child(row.Get(), 1);
+  const Com<IAccessible> first = Child(table.Get(), 1);
   const Com<IAccessible> fourth = Child(table.Get(), 4);
-  ASSERT_TRUE(row && cell && fourth);
-  Press('A', false, true);
-  VARIANT selection;
-  ASSERT_EQ(table->get_accSelection(&selection), S_OK);
-  const Com<IEnumVARIANT> cells = Enumeration(selection);
-  ASSERT_TRUE(cells);
-
-  // A row cut off is gone; the rest stay.
+  ASSERT_TRUE(first && fourth);
   grid_->SetRowCount(3);
   BSTR name = nullptr;
   EXPECT_EQ(fourth->get_accName(Id(CHILDID_SELF), &name), CO_E_OBJNOTCONNECTED);
-  EXPECT_EQ(Name(row.Get()), L"a.exe, C:\\A\\, Trojan.Pinch");
+  EXPECT_EQ(Name(first.Get()), L"a.exe, C:\\A\\, Trojan.Pinch");
+  EXPECT_EQ(ChildCount(table.Get()), 2);
+}
 
-  grid_.reset();
-  PumpMessages();
-  long count = 0;
-  EXPECT_EQ(table->get_accChildCount(&count), CO_E_OBJNOTCONNECTED);
-  EXPECT_EQ(cell->get_accName(Id(CHILDID_SELF), &name), CO_E_OBJNOTCONNECTED);
-  EXPECT_EQ(name, nullptr);
-  VARIANT role;
-  EXPECT_EQ(row->get_accRole(Id(CHILDID_SELF), &role), CO_E_OBJNOTCONNECTED);
-  long left, top, width, height;
-  EXPECT_EQ(table->accLocation(&left, &top, &width, &height, Id(CHILDID_SELF)), CO_E_OBJNOTCONNECTED);
-  IDispatch* child = nullptr;
-  EXPECT_EQ(table->get_accChild(Id(1), &child), CO_E_OBJNOTCONNECTED);
-  VARIANT focus;
-  EXPECT_EQ(table->get_accFocus(&focus), CO_E_OBJNOTCONNECTED);
-  VARIANT item;
-  ULONG fetched = 1;
-  EXPECT_EQ(cells->Next(1, &item, &fetched), CO_E_OBJNOTCONNECTED);
-  EXPECT_EQ(fetched, 0u);
-  // The objects are let go at the end of the test, after the grid.
+// A client may hold the objects for as long as it likes: once the grid is
+// gone, by its own end or by its window's, every call fails, none crashes,
+// and letting go of them afterwards is safe.
+TEST_F(GridAccessibleTest, AClientHoldingObjectsOfAGoneGridGetsErrors) {
+  struct Case { const char* how; bool deleteGrid; } cases[] = {
+      {"the grid deleted", true},
+      {"its window destroyed with the form's", false},
+  };
+  for (const Case& c : cases) {
+    if (!grid_) StringGridTest::SetUp();  // the next case's grid
+    const Com<IAccessible> table = Table();
+    ASSERT_TRUE(table) << c.how;
+    const Com<IAccessible> row = Child(table.Get(), 1);
+    const Com<IAccessible> cell = Child(row.Get(), 1);
+    ASSERT_TRUE(row && cell) << c.how;
+    Press('A', false, true);
+    VARIANT selection;
+    ASSERT_EQ(table->get_accSelection(&selection), S_OK) << c.how;
+    const Com<IEnumVARIANT> cells = Enumeration(selection);
+    ASSERT_TRUE(cells) << c.how;
+
+    if (c.deleteGrid) {
+      grid_.reset();
+    } else {
+      DestroyWindow(host_->Handle());
+    }
+    PumpMessages();
+    long count = 0;
+    EXPECT_EQ(table->get_accChildCount(&count), CO_E_OBJNOTCONNECTED) << c.how;
+    BSTR name = nullptr;
+    EXPECT_EQ(cell->get_accName(Id(CHILDID_SELF), &name), CO_E_OBJNOTCONNECTED) << c.how;
+    EXPECT_EQ(name, nullptr) << c.how;
+    VARIANT role;
+    EXPECT_EQ(row->get_accRole(Id(CHILDID_SELF), &role), CO_E_OBJNOTCONNECTED) << c.how;
+    long left, top, width, height;
+    EXPECT_EQ(table->accLocation(&left, &top, &width, &height, Id(CHILDID_SELF)),
+              CO_E_OBJNOTCONNECTED) << c.how;
+    IDispatch* child = nullptr;
+    EXPECT_EQ(table->get_accChild(Id(1), &child), CO_E_OBJNOTCONNECTED) << c.how;
+    VARIANT focus;
+    EXPECT_EQ(table->get_accFocus(&focus), CO_E_OBJNOTCONNECTED) << c.how;
+    VARIANT item;
+    ULONG fetched = 1;
+    EXPECT_EQ(cells->Next(1, &item, &fetched), CO_E_OBJNOTCONNECTED) << c.how;
+    EXPECT_EQ(fetched, 0u) << c.how;
+    grid_.reset();
+    host_.reset();
+  }
 }
 
 // What the grid told the hooks of this thread about its own window.

@@ -3,22 +3,21 @@
 #include "ui/vcl/grid_handles.h"
 #include "ui/vcl/handles.h"
 
+#include "report_grid_shape.h"
+
 #include <gtest/gtest.h>
 
 namespace vcl {
 namespace {
 
-// The report grid at 96 DPI in its 421 x 167 client area, cells (1,2) to
-// (2,3) selected, painted into a bitmap.
+// The report grid in its client area, cells (1,2) to (2,3) selected,
+// painted into a bitmap.
 class GridPainterTest : public ::testing::Test {
  protected:
-  GridPainterTest() : model_(3, 5, 1, 0, 20), view_(model_) {
-    model_.SetColWidth(0, 91);
-    model_.SetColWidth(1, 190);
-    model_.SetColWidth(2, 120);
+  GridPainterTest() : model_(ReportGridModel()), view_(model_) {
     model_.MoveTo({1, 2}, false);
     model_.MoveTo({2, 3}, true);
-    view_.SetClientSize(421, 167);
+    view_.SetClientSize(kReportClientWidth, kReportClientHeight);
   }
   void Paint(const GridPaintOptions& options) {
     ASSERT_TRUE(dc_.Get() && bitmap_.Get());
@@ -37,7 +36,7 @@ class GridPainterTest : public ::testing::Test {
   GridModel model_;
   GridViewport view_;
   OwnedMemoryDc dc_{CreateCompatibleDC(nullptr)};
-  OwnedBitmap bitmap_{CreateBitmap(421, 167, 1, 32, nullptr)};
+  OwnedBitmap bitmap_{CreateBitmap(kReportClientWidth, kReportClientHeight, 1, 32, nullptr)};
   SelectionGuard selected_{dc_.Get(), bitmap_.Get()};
 };
 

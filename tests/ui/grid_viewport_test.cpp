@@ -1,19 +1,17 @@
 #include "ui/vcl/grid_viewport.h"
 
+#include "report_grid_shape.h"
+
 #include <gtest/gtest.h>
 
 namespace vcl {
 namespace {
 
-// The report grid at 96 DPI: columns 91, 190, 120; rows 20 high plus a line,
-// in the client area of a 425 x 171 control with a 2-pixel sunken edge.
+// The report grid unscrolled in its client area.
 class GridViewportTest : public ::testing::Test {
  protected:
-  GridViewportTest() : model_(3, 5, 1, 0, 20), view_(model_) {
-    model_.SetColWidth(0, 91);
-    model_.SetColWidth(1, 190);
-    model_.SetColWidth(2, 120);
-    view_.SetClientSize(421, 167);
+  GridViewportTest() : model_(ReportGridModel()), view_(model_) {
+    view_.SetClientSize(kReportClientWidth, kReportClientHeight);
   }
   GridModel model_;
   GridViewport view_;

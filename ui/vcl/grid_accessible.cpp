@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <atomic>
-#include <limits>
 #include <new>
 #include <optional>
 #include <string>
@@ -36,6 +35,7 @@ class GridAccessLink {
   const GridModel& Model() const { return *model_; }
   const GridViewport& View() const { return *view_; }
   HWND Window() const { return window_; }
+  GridAccessTree Tree() const { return GridAccessTree(*model_, *view_, window_); }
 
  private:
   ~GridAccessLink() = default;
@@ -46,248 +46,38 @@ class GridAccessLink {
   HWND window_;
 };
 
-LONG RowChildId(const GridModel& model, int row) { return row - model.FixedRows() + 1; }
-
-LONG CellChildId(const GridModel& model, GridCoord cell) {
-  const long long id = static_cast<long long>(cell.row) * model.ColCount() + cell.col + 1;
-  return id <= std::numeric_limits<LONG>::max() ? static_cast<LONG>(-id) : CHILDID_SELF;
-}
-
 namespace {
 
-enum class Kind { Table, Row, Cell };
+using Element = GridAccessTree::Element;
 
-// One object of the tree: the table, a row (by its grid row) or a cell.
-struct Element {
-  Kind kind = Kind::Table;
-  int row = 0;
-  int col = 0;
-  friend bool operator==(const Element& a, const Element& b) {
-    return a.kind == b.kind && (a.kind == Kind::Table || a.row == b.row) &&
-           (a.kind != Kind::Cell || a.col == b.col);
-  }
-};
-
-Element RowElement(int row) { return Element{Kind::Row, row, 0}; }
-Element CellElement(GridCoord cell) { return Element{Kind::Cell, cell.row, cell.col}; }
-
-// Screen rectangle as accLocation gives it.
-struct Location {
-  long left = 0;
-  long top = 0;
-  long width = 0;
-  long height = 0;
-};
-
-// What the grid says about its elements; only made while the link is
-// connected, and only for as long as one call takes.
-class GridFacts {
+// IUnknown for an object of one interface (and the interfaces it derives
+// from, named in Bases): counted, and deleted with its last reference.
+template <typename Interface, typename... Bases>
+class Counted : public Interface {
  public:
-  explicit GridFacts(const GridAccessLink& link)
-      : model_(link.Model()), view_(link.View()), window_(link.Window()) {}
-
-  bool Exists(const Element& e) const {
-    switch (e.kind) {
-      case Kind::Table: return true;
-      case Kind::Row: return e.row >= model_.FixedRows() && e.row < model_.RowCount();
-      case Kind::Cell:
-        return e.row >= model_.FixedRows() && e.row < model_.RowCount() && e.col >= 0 &&
-               e.col < model_.ColCount();
+  HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** out) override {
+    if (!out) return E_POINTER;
+    if (iid == __uuidof(IUnknown) || iid == __uuidof(Interface) || ((iid == __uuidof(Bases)) || ...)) {
+      *out = static_cast<Interface*>(this);
+      AddRef();
+      return S_OK;
     }
-    return false;
+    *out = nullptr;
+    return E_NOINTERFACE;
+  }
+  ULONG STDMETHODCALLTYPE AddRef() override { return ++refs_; }
+  ULONG STDMETHODCALLTYPE Release() override {
+    const ULONG left = --refs_;
+    if (left == 0) delete this;
+    return left;
   }
 
-  // The element a child id names, relative to `e` (see the header).
-  std::optional<Element> Child(const Element& e, LONG id) const {
-    if (id == CHILDID_SELF) return e;
-    std::optional<Element> child;
-    if (e.kind == Kind::Table && id > 0) {
-      child = RowElement(static_cast<int>(model_.FixedRows() + (static_cast<long long>(id) - 1)));
-    } else if (e.kind == Kind::Table) {
-      const long long index = -static_cast<long long>(id) - 1;
-      child = CellElement(GridCoord{static_cast<int>(index % model_.ColCount()),
-                                    static_cast<int>(index / model_.ColCount())});
-    } else if (e.kind == Kind::Row && id > 0 && id <= model_.ColCount()) {
-      child = CellElement(GridCoord{static_cast<int>(id) - 1, e.row});
-    }
-    if (child && !Exists(*child)) child.reset();
-    return child;
-  }
-
-  long ChildCount(const Element& e) const {
-    switch (e.kind) {
-      case Kind::Table: return model_.RowCount() - model_.FixedRows();
-      case Kind::Row: return model_.ColCount();
-      case Kind::Cell: return 0;
-    }
-    return 0;
-  }
-
-  std::optional<Element> Parent(const Element& e) const {
-    switch (e.kind) {
-      case Kind::Table: return std::nullopt;  // the window's object
-      case Kind::Row: return Element{};
-      case Kind::Cell: return RowElement(e.row);
-    }
-    return std::nullopt;
-  }
-
-  std::wstring Name(const Element& e) const {
-    switch (e.kind) {
-      case Kind::Table: {
-        wchar_t text[256] = {};
-        GetWindowTextW(window_, text, 256);
-        return text;
-      }
-      case Kind::Row: {
-        // A row is one finding: a reader moving from row to row wants all of
-        // it at once (file, folder, detection), not only the file name,
-        // which may repeat. Empty cells are left out, since "blank" between
-        // commas tells the listener nothing.
-        std::wstring name;
-        for (int col = 0; col < model_.ColCount(); ++col) {
-          const std::wstring& text = model_.Cell(col, e.row);
-          if (text.empty()) continue;
-          if (!name.empty()) name += L", ";
-          name += text;
-        }
-        return name;
-      }
-      case Kind::Cell: return model_.Cell(e.col, e.row);
-    }
-    return {};
-  }
-
-  static long Role(const Element& e) {
-    switch (e.kind) {
-      case Kind::Table: return ROLE_SYSTEM_TABLE;
-      case Kind::Row: return ROLE_SYSTEM_ROW;
-      case Kind::Cell: return ROLE_SYSTEM_CELL;
-    }
-    return ROLE_SYSTEM_CLIENT;
-  }
-
-  long State(const Element& e) const {
-    long state = STATE_SYSTEM_READONLY;
-    switch (e.kind) {
-      case Kind::Table:
-        state |= STATE_SYSTEM_FOCUSABLE | STATE_SYSTEM_MULTISELECTABLE | STATE_SYSTEM_EXTSELECTABLE;
-        if (Focused()) state |= STATE_SYSTEM_FOCUSED;
-        if (!IsWindowVisible(window_)) state |= STATE_SYSTEM_INVISIBLE;
-        if (!IsWindowEnabled(window_)) state |= STATE_SYSTEM_UNAVAILABLE;
-        break;
-      case Kind::Row:
-        if (!RowShown(e.row)) state |= STATE_SYSTEM_OFFSCREEN;
-        break;
-      case Kind::Cell: {
-        state |= STATE_SYSTEM_FOCUSABLE | STATE_SYSTEM_SELECTABLE;
-        const GridCoord cell{e.col, e.row};
-        if (model_.Selection().Contains(cell.col, cell.row)) state |= STATE_SYSTEM_SELECTED;
-        if (model_.Current() == cell && Focused()) state |= STATE_SYSTEM_FOCUSED;
-        if (!RowShown(e.row) || e.col < view_.LeftCol() || e.col >= view_.EndCol()) {
-          state |= STATE_SYSTEM_OFFSCREEN;
-        }
-        break;
-      }
-    }
-    return state;
-  }
-
-  // In screen coordinates; rows and cells scrolled away lie outside the
-  // grid's window.
-  Location Place(const Element& e) const {
-    PixelRect r{0, 0, view_.ClientWidth(), view_.ClientHeight()};
-    if (e.kind == Kind::Row) {
-      const PixelRect first = view_.CellRect(GridCoord{0, e.row});
-      const PixelRect last = view_.CellRect(GridCoord{model_.ColCount() - 1, e.row});
-      r = PixelRect{first.left, first.top, last.right, last.bottom};
-    } else if (e.kind == Kind::Cell) {
-      r = view_.CellRect(GridCoord{e.col, e.row});
-    }
-    POINT origin{0, 0};
-    ClientToScreen(window_, &origin);
-    return Location{r.left + origin.x, r.top + origin.y, r.right - r.left, r.bottom - r.top};
-  }
-
-  // Spatial and logical moves from `e`; nothing past the ends.
-  std::optional<Element> Navigate(const Element& e, long direction) const {
-    std::optional<Element> to;
-    switch (e.kind) {
-      case Kind::Table:
-        if (direction == NAVDIR_FIRSTCHILD) to = RowElement(model_.FixedRows());
-        if (direction == NAVDIR_LASTCHILD) to = RowElement(model_.RowCount() - 1);
-        break;
-      case Kind::Row:
-        if (direction == NAVDIR_FIRSTCHILD) to = CellElement({0, e.row});
-        if (direction == NAVDIR_LASTCHILD) to = CellElement({model_.ColCount() - 1, e.row});
-        if (direction == NAVDIR_NEXT || direction == NAVDIR_DOWN) to = RowElement(e.row + 1);
-        if (direction == NAVDIR_PREVIOUS || direction == NAVDIR_UP) to = RowElement(e.row - 1);
-        break;
-      case Kind::Cell:
-        if (direction == NAVDIR_NEXT || direction == NAVDIR_RIGHT) to = CellElement({e.col + 1, e.row});
-        if (direction == NAVDIR_PREVIOUS || direction == NAVDIR_LEFT) to = CellElement({e.col - 1, e.row});
-        if (direction == NAVDIR_DOWN) to = CellElement({e.col, e.row + 1});
-        if (direction == NAVDIR_UP) to = CellElement({e.col, e.row - 1});
-        break;
-    }
-    if (to && !Exists(*to)) to.reset();
-    return to;
-  }
-
-  // `e` itself, or its child, under a screen point; nothing outside it.
-  std::optional<Element> HitTest(const Element& e, POINT at) const {
-    ScreenToClient(window_, &at);
-    if (at.x < 0 || at.y < 0 || at.x >= view_.ClientWidth() || at.y >= view_.ClientHeight()) {
-      return std::nullopt;
-    }
-    const std::optional<GridCoord> cell = view_.CellAt(at.x, at.y);
-    const bool dataCell = cell && cell->row >= model_.FixedRows();
-    switch (e.kind) {
-      case Kind::Table:
-        return dataCell ? RowElement(cell->row) : e;
-      case Kind::Row:
-        if (!dataCell || cell->row != e.row) return std::nullopt;
-        return CellElement(*cell);
-      case Kind::Cell:
-        if (!dataCell || !(CellElement(*cell) == e)) return std::nullopt;
-        return e;
-    }
-    return std::nullopt;
-  }
-
-  bool Focused() const { return GetFocus() == window_; }
-
-  // The focused cell, if it is `e` or inside it.
-  std::optional<Element> FocusWithin(const Element& e) const {
-    if (!Focused()) return std::nullopt;
-    const GridCoord current = model_.Current();
-    if (e.kind == Kind::Table || current.row == e.row) {
-      if (e.kind != Kind::Cell || current.col == e.col) return CellElement(current);
-    }
-    return std::nullopt;
-  }
-
-  // The selected cells inside `e`, if any.
-  std::optional<GridRect> SelectionWithin(const Element& e) const {
-    GridRect r = model_.Selection();
-    if (e.kind != Kind::Table) {
-      r.top = std::max(r.top, e.row);
-      r.bottom = std::min(r.bottom, e.row);
-    }
-    if (e.kind == Kind::Cell) {
-      r.left = std::max(r.left, e.col);
-      r.right = std::min(r.right, e.col);
-    }
-    if (r.left > r.right || r.top > r.bottom) return std::nullopt;
-    return r;
-  }
+ protected:
+  Counted() = default;
+  virtual ~Counted() = default;
 
  private:
-  bool RowShown(int row) const { return row >= view_.TopRow() && row < view_.EndRow(); }
-
-  const GridModel& model_;
-  const GridViewport& view_;
-  HWND window_;
+  std::atomic<ULONG> refs_{1};
 };
 
 HRESULT PutText(const std::wstring& text, BSTR* out) {
@@ -309,28 +99,11 @@ HRESULT PutObject(GridAccessLink& link, const Element& e, VARIANT* out);
 // The selected cells of a range, row by row, each as an object of its own,
 // made as the client reaches it: a selection of every cell of a long grid
 // costs nothing until it is read.
-class SelectedCells final : public IEnumVARIANT {
+class SelectedCells final : public Counted<IEnumVARIANT> {
  public:
   SelectedCells(GridAccessLink& link, const GridRect& range, unsigned long long next = 0)
       : link_(link), range_(range), next_(next) {
     link_.AddRef();
-  }
-
-  HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** out) override {
-    if (!out) return E_POINTER;
-    if (iid == __uuidof(IUnknown) || iid == __uuidof(IEnumVARIANT)) {
-      *out = static_cast<IEnumVARIANT*>(this);
-      AddRef();
-      return S_OK;
-    }
-    *out = nullptr;
-    return E_NOINTERFACE;
-  }
-  ULONG STDMETHODCALLTYPE AddRef() override { return ++refs_; }
-  ULONG STDMETHODCALLTYPE Release() override {
-    const ULONG left = --refs_;
-    if (left == 0) delete this;
-    return left;
   }
 
   HRESULT STDMETHODCALLTYPE Next(ULONG count, VARIANT* items, ULONG* fetched) override {
@@ -342,7 +115,7 @@ class SelectedCells final : public IEnumVARIANT {
     for (; done < count && next_ < Total(); ++done, ++next_) {
       const GridCoord cell{range_.left + static_cast<int>(next_ % width),
                            range_.top + static_cast<int>(next_ / width)};
-      const HRESULT hr = PutObject(link_, CellElement(cell), &items[done]);
+      const HRESULT hr = PutObject(link_, GridAccessTree::CellOf(cell), &items[done]);
       if (FAILED(hr)) {
         for (ULONG i = 0; i < done; ++i) VariantClear(&items[i]);
         return hr;
@@ -366,13 +139,12 @@ class SelectedCells final : public IEnumVARIANT {
   }
 
  private:
-  ~SelectedCells() { link_.Release(); }
+  ~SelectedCells() override { link_.Release(); }
   unsigned long long Total() const {
     return (static_cast<unsigned long long>(range_.right - range_.left) + 1) *
            (static_cast<unsigned long long>(range_.bottom - range_.top) + 1);
   }
 
-  std::atomic<ULONG> refs_{1};
   GridAccessLink& link_;
   GridRect range_;
   unsigned long long next_;
@@ -381,28 +153,10 @@ class SelectedCells final : public IEnumVARIANT {
 // The table, a row or a cell, as an accessible object. Methods that take a
 // child id answer for the element it names (see the header); a child that is
 // an object of its own is handed out as one.
-class AccessibleElement final : public IAccessible {
+class AccessibleElement final : public Counted<IAccessible, IDispatch> {
  public:
   AccessibleElement(GridAccessLink& link, const Element& element) : link_(link), element_(element) {
     link_.AddRef();
-  }
-
-  // IUnknown
-  HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** out) override {
-    if (!out) return E_POINTER;
-    if (iid == __uuidof(IUnknown) || iid == __uuidof(IDispatch) || iid == __uuidof(IAccessible)) {
-      *out = static_cast<IAccessible*>(this);
-      AddRef();
-      return S_OK;
-    }
-    *out = nullptr;
-    return E_NOINTERFACE;
-  }
-  ULONG STDMETHODCALLTYPE AddRef() override { return ++refs_; }
-  ULONG STDMETHODCALLTYPE Release() override {
-    const ULONG left = --refs_;
-    if (left == 0) delete this;
-    return left;
   }
 
   // IDispatch: clients of IAccessible call its methods directly; there is
@@ -429,7 +183,7 @@ class AccessibleElement final : public IAccessible {
     if (!out) return E_POINTER;
     *out = nullptr;
     if (const HRESULT hr = CheckSelf(); FAILED(hr)) return hr;
-    const std::optional<Element> parent = GridFacts(link_).Parent(element_);
+    const std::optional<Element> parent = link_.Tree().Parent(element_);
     if (parent) return NewObject(*parent, out);
     // The table's parent is the window, as the system describes it.
     if (FAILED(AccessibleObjectFromWindow(link_.Window(), static_cast<DWORD>(OBJID_WINDOW),
@@ -443,7 +197,7 @@ class AccessibleElement final : public IAccessible {
     if (!count) return E_POINTER;
     *count = 0;
     if (const HRESULT hr = CheckSelf(); FAILED(hr)) return hr;
-    *count = GridFacts(link_).ChildCount(element_);
+    *count = link_.Tree().ChildCount(element_);
     return S_OK;
   }
   HRESULT STDMETHODCALLTYPE get_accChild(VARIANT child, IDispatch** out) override {
@@ -464,14 +218,14 @@ class AccessibleElement final : public IAccessible {
       return E_INVALIDARG;
     }
     if (direction < NAVDIR_UP || direction > NAVDIR_LASTCHILD) return E_INVALIDARG;
-    const std::optional<Element> to = GridFacts(link_).Navigate(from, direction);
+    const std::optional<Element> to = link_.Tree().Navigate(from, direction);
     return to ? PutObject(link_, *to, end) : S_FALSE;
   }
   HRESULT STDMETHODCALLTYPE accHitTest(long x, long y, VARIANT* hit) override {
     if (!hit) return E_POINTER;
     VariantInit(hit);
     if (const HRESULT hr = CheckSelf(); FAILED(hr)) return hr;
-    const std::optional<Element> found = GridFacts(link_).HitTest(element_, POINT{x, y});
+    const std::optional<Element> found = link_.Tree().HitTest(element_, POINT{x, y});
     return found ? PutElement(*found, hit) : S_FALSE;
   }
 
@@ -480,25 +234,13 @@ class AccessibleElement final : public IAccessible {
     if (name) *name = nullptr;
     Element target;
     if (const HRESULT hr = Resolve(child, target); FAILED(hr)) return hr;
-    return PutText(GridFacts(link_).Name(target), name);
+    return PutText(link_.Tree().Name(target), name);
   }
   HRESULT STDMETHODCALLTYPE get_accRole(VARIANT child, VARIANT* role) override {
-    if (!role) return E_POINTER;
-    VariantInit(role);
-    Element target;
-    if (const HRESULT hr = Resolve(child, target); FAILED(hr)) return hr;
-    role->vt = VT_I4;
-    role->lVal = GridFacts::Role(target);
-    return S_OK;
+    return PutNumber(child, role, [](const GridAccessTree&, const Element& e) { return GridAccessTree::Role(e); });
   }
   HRESULT STDMETHODCALLTYPE get_accState(VARIANT child, VARIANT* state) override {
-    if (!state) return E_POINTER;
-    VariantInit(state);
-    Element target;
-    if (const HRESULT hr = Resolve(child, target); FAILED(hr)) return hr;
-    state->vt = VT_I4;
-    state->lVal = GridFacts(link_).State(target);
-    return S_OK;
+    return PutNumber(child, state, [](const GridAccessTree& tree, const Element& e) { return tree.State(e); });
   }
   HRESULT STDMETHODCALLTYPE accLocation(long* left, long* top, long* width, long* height,
                                         VARIANT child) override {
@@ -506,28 +248,28 @@ class AccessibleElement final : public IAccessible {
     *left = *top = *width = *height = 0;
     Element target;
     if (const HRESULT hr = Resolve(child, target); FAILED(hr)) return hr;
-    const Location place = GridFacts(link_).Place(target);
+    const RECT place = link_.Tree().Place(target);
     *left = place.left;
     *top = place.top;
-    *width = place.width;
-    *height = place.height;
+    *width = place.right - place.left;
+    *height = place.bottom - place.top;
     return S_OK;
   }
   HRESULT STDMETHODCALLTYPE get_accFocus(VARIANT* focus) override {
     if (!focus) return E_POINTER;
     VariantInit(focus);
     if (const HRESULT hr = CheckSelf(); FAILED(hr)) return hr;
-    const std::optional<Element> focused = GridFacts(link_).FocusWithin(element_);
+    const std::optional<Element> focused = link_.Tree().FocusWithin(element_);
     return focused ? PutElement(*focused, focus) : S_FALSE;
   }
   HRESULT STDMETHODCALLTYPE get_accSelection(VARIANT* selection) override {
     if (!selection) return E_POINTER;
     VariantInit(selection);
     if (const HRESULT hr = CheckSelf(); FAILED(hr)) return hr;
-    const std::optional<GridRect> range = GridFacts(link_).SelectionWithin(element_);
+    const std::optional<GridRect> range = link_.Tree().SelectionWithin(element_);
     if (!range) return S_FALSE;
     if (range->left == range->right && range->top == range->bottom) {
-      return PutElement(CellElement(GridCoord{range->left, range->top}), selection);
+      return PutElement(GridAccessTree::CellOf(GridCoord{range->left, range->top}), selection);
     }
     auto* cells = new (std::nothrow) SelectedCells(link_, *range);
     if (!cells) return E_OUTOFMEMORY;
@@ -564,12 +306,12 @@ class AccessibleElement final : public IAccessible {
   HRESULT STDMETHODCALLTYPE put_accValue(VARIANT, BSTR) override { return DISP_E_MEMBERNOTFOUND; }
 
  private:
-  ~AccessibleElement() { link_.Release(); }
+  ~AccessibleElement() override { link_.Release(); }
 
   // CO_E_OBJNOTCONNECTED once the grid, or the row this object stands for,
   // is gone.
   HRESULT CheckSelf() const {
-    if (!link_.Connected() || !GridFacts(link_).Exists(element_)) return CO_E_OBJNOTCONNECTED;
+    if (!link_.Connected() || !link_.Tree().Exists(element_)) return CO_E_OBJNOTCONNECTED;
     return S_OK;
   }
   // The element `child` names, relative to this object; E_INVALIDARG if it
@@ -577,9 +319,20 @@ class AccessibleElement final : public IAccessible {
   HRESULT Resolve(const VARIANT& child, Element& target) const {
     if (const HRESULT hr = CheckSelf(); FAILED(hr)) return hr;
     if (child.vt != VT_I4) return E_INVALIDARG;
-    const std::optional<Element> found = GridFacts(link_).Child(element_, child.lVal);
+    const std::optional<Element> found = link_.Tree().Child(element_, child.lVal);
     if (!found) return E_INVALIDARG;
     target = *found;
+    return S_OK;
+  }
+  // What `answer` says of the element `child` names, as VT_I4.
+  template <typename Answer>
+  HRESULT PutNumber(const VARIANT& child, VARIANT* out, Answer answer) const {
+    if (!out) return E_POINTER;
+    VariantInit(out);
+    Element target;
+    if (const HRESULT hr = Resolve(child, target); FAILED(hr)) return hr;
+    out->vt = VT_I4;
+    out->lVal = answer(link_.Tree(), target);
     return S_OK;
   }
   HRESULT Nothing(const VARIANT& child, BSTR* text) const {
@@ -602,7 +355,6 @@ class AccessibleElement final : public IAccessible {
     return PutObject(link_, e, out);
   }
 
-  std::atomic<ULONG> refs_{1};
   GridAccessLink& link_;
   const Element element_;
 };

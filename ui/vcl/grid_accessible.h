@@ -1,36 +1,24 @@
 // The grid as Microsoft Active Accessibility shows it to a screen reader. The
 // grid draws its cells itself, so without this a reader sees an empty window.
 //
-// The grid's client object (OBJID_CLIENT) is a table; its children are the
-// rows below the fixed ones, and a row's children are its cells, each named
-// by its text. Rows and cells are accessible objects of their own, made when
-// a client asks for one and forgotten when it lets go: nothing is built per
-// row, so a grid of a hundred thousand rows costs what a grid of four does.
-//
-// Child ids, as the table's methods take them and the grid's events carry
-// them:
-//   CHILDID_SELF (0)  the table itself;
-//   1 ... n           its rows, in order: id k is grid row FixedRows() + k - 1;
-//   negative          a cell: -(row * ColCount() + col + 1), the row counted
-//                     from the grid's first (fixed) row, so that a cell keeps
-//                     its id while rows are added below it.
-// Within a row, child id c + 1 is the cell of column c. Fixed rows carry no
-// text and are left out.
+// The grid's client object (OBJID_CLIENT) is a table of rows of cells, each
+// cell named by its text (grid_access_tree.h, which also gives the child
+// ids). Rows and cells are accessible objects of their own, made by hand
+// over COM when a client asks for one and gone when it lets go: nothing is
+// built per row, so a grid of a hundred thousand rows costs what a grid of
+// four does.
 //
 // Every call comes on the thread that owns the grid's window (clients in
 // other processes reach it through COM, which calls on that thread).
 #pragma once
 
+#include "ui/vcl/grid_access_tree.h"
 #include "ui/vcl/grid_model.h"
 #include "ui/vcl/grid_viewport.h"
 
 #include <windows.h>
 
 namespace vcl {
-
-LONG RowChildId(const GridModel& model, int row);
-// CHILDID_SELF for a cell whose id would not fit in a LONG.
-LONG CellChildId(const GridModel& model, GridCoord cell);
 
 class GridAccessLink;
 
