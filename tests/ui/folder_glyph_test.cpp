@@ -60,7 +60,8 @@ TEST(FolderGlyph, DisabledCopyTakesTheColoursItIsGiven) {
   }
   const OutlineColours system = SystemOutlineColours();
   const COLORREF shadow = GetSysColor(COLOR_BTNSHADOW);
-  EXPECT_EQ(system.shadow, 0xFF000000u | GetRValue(shadow) << 16 | GetGValue(shadow) << 8 | GetBValue(shadow));
+  EXPECT_EQ(system.shadow,
+            0xFF000000u | GetRValue(shadow) << 16 | GetGValue(shadow) << 8 | GetBValue(shadow));
   EXPECT_EQ(system.highlight >> 24, 0xFFu);
 }
 

@@ -304,11 +304,13 @@ TEST_F(GridAccessibleTest, SelectionAfterCtrlAHoldsEveryCellInOrder) {
   ASSERT_EQ(table->get_accSelection(&selection), S_OK);
   cells = Enumeration(selection);
   ASSERT_TRUE(cells);
-  EXPECT_EQ(cells->Skip(3 * 100000 - 1), S_OK);
+  EXPECT_EQ(cells->Skip(3 * 100000 - 3), S_OK);
+  EXPECT_EQ(cells->Skip(2), S_OK);  // up to the last cell, not past it
   Com<IEnumVARIANT> copy;
   ASSERT_EQ(cells->Clone(reinterpret_cast<IEnumVARIANT**>(copy.Out())), S_OK);
   EXPECT_EQ(Names(cells.Get(), 2), std::vector<std::wstring>{L"last"});
   EXPECT_EQ(Names(copy.Get(), 1), std::vector<std::wstring>{L"last"});
+  EXPECT_EQ(copy->Skip(1), S_FALSE);  // nothing left to pass over
   EXPECT_EQ(cells->Reset(), S_OK);
   EXPECT_EQ(Names(cells.Get(), 1), std::vector<std::wstring>{L"a.exe"});
 }
@@ -523,8 +525,11 @@ TEST_F(GridAccessibleTest, EventsTellWhereTheFocusAndTheSelectionWent) {
 
   const LONG client = OBJID_CLIENT;
   struct Step { const char* what; std::vector<Event> told; } steps[] = {
-      {"click", {{EVENT_OBJECT_SELECTION, client, CellId(1, 2)}, {EVENT_OBJECT_FOCUS, client, CellId(1, 2)}}},
-      {"shift down", {{EVENT_OBJECT_SELECTIONWITHIN, client, CHILDID_SELF}, {EVENT_OBJECT_FOCUS, client, CellId(1, 3)}}},
+      {"click",
+       {{EVENT_OBJECT_SELECTION, client, CellId(1, 2)}, {EVENT_OBJECT_FOCUS, client, CellId(1, 2)}}},
+      {"shift down",
+       {{EVENT_OBJECT_SELECTIONWITHIN, client, CHILDID_SELF},
+        {EVENT_OBJECT_FOCUS, client, CellId(1, 3)}}},
       {"ctrl a", {{EVENT_OBJECT_SELECTIONWITHIN, client, CHILDID_SELF}}},
       {"click the current cell", {{EVENT_OBJECT_SELECTION, client, CellId(1, 3)}}},
       {"ctrl c", {}},

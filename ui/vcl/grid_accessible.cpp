@@ -31,10 +31,8 @@ class GridAccessLink {
     model_ = nullptr;
     view_ = nullptr;
   }
-  // Only while Connected().
-  const GridModel& Model() const { return *model_; }
-  const GridViewport& View() const { return *view_; }
   HWND Window() const { return window_; }
+  // Only while Connected().
   GridAccessTree Tree() const { return GridAccessTree(*model_, *view_, window_); }
 
  private:
@@ -125,8 +123,9 @@ class SelectedCells final : public Counted<IEnumVARIANT> {
     return done == count ? S_OK : S_FALSE;
   }
   HRESULT STDMETHODCALLTYPE Skip(ULONG count) override {
-    next_ = std::min(Total(), next_ + count);
-    return next_ < Total() || count == 0 ? S_OK : S_FALSE;
+    const unsigned long long skipped = std::min<unsigned long long>(count, Total() - next_);
+    next_ += skipped;
+    return skipped == count ? S_OK : S_FALSE;
   }
   HRESULT STDMETHODCALLTYPE Reset() override {
     next_ = 0;
@@ -151,8 +150,8 @@ class SelectedCells final : public Counted<IEnumVARIANT> {
 };
 
 // The table, a row or a cell, as an accessible object. Methods that take a
-// child id answer for the element it names (see the header); a child that is
-// an object of its own is handed out as one.
+// child id answer for the element it names (grid_access_tree.h); a child
+// that is an object of its own is handed out as one.
 class AccessibleElement final : public Counted<IAccessible, IDispatch> {
  public:
   AccessibleElement(GridAccessLink& link, const Element& element) : link_(link), element_(element) {
@@ -237,10 +236,12 @@ class AccessibleElement final : public Counted<IAccessible, IDispatch> {
     return PutText(link_.Tree().Name(target), name);
   }
   HRESULT STDMETHODCALLTYPE get_accRole(VARIANT child, VARIANT* role) override {
-    return PutNumber(child, role, [](const GridAccessTree&, const Element& e) { return GridAccessTree::Role(e); });
+    return PutNumber(child, role,
+                     [](const GridAccessTree&, const Element& e) { return GridAccessTree::Role(e); });
   }
   HRESULT STDMETHODCALLTYPE get_accState(VARIANT child, VARIANT* state) override {
-    return PutNumber(child, state, [](const GridAccessTree& tree, const Element& e) { return tree.State(e); });
+    return PutNumber(child, state,
+                     [](const GridAccessTree& tree, const Element& e) { return tree.State(e); });
   }
   HRESULT STDMETHODCALLTYPE accLocation(long* left, long* top, long* width, long* height,
                                         VARIANT child) override {
@@ -382,6 +383,8 @@ LRESULT GridAccessibility::Answer(HWND window, WPARAM wp) {
   }
   auto* table = new (std::nothrow) AccessibleElement(*link_, Element{});
   if (!table) return 0;
+  // __uuidof rather than IID_IAccessible: the MinGW import library of
+  // oleacc resolves that name to a code thunk, not to the GUID.
   const LRESULT result = LresultFromObject(__uuidof(IAccessible), wp, table);
   table->Release();  // LresultFromObject holds its own reference
   return result > 0 ? result : 0;

@@ -156,7 +156,8 @@ void TStringGrid::ShowContextMenu(POINT screen) {
   if (!menu) return;
   // Copy is never greyed: there is always a current cell, so the selection
   // is never empty, and Ctrl+C copies it whatever its cells hold.
-  AppendMenuW(menu.Get(), MF_STRING, static_cast<UINT_PTR>(Command::Copy), L"Копировать\tCtrl+C");
+  AppendMenuW(menu.Get(), MF_STRING, static_cast<UINT_PTR>(Command::Copy),
+              L"Копировать\tCtrl+C");
   AppendMenuW(menu.Get(), MF_STRING, static_cast<UINT_PTR>(Command::SelectAll),
               L"Выделить всё\tCtrl+A");
   Perform(trackMenu(menu.Get(), screen, Handle()));
@@ -302,9 +303,10 @@ LRESULT TStringGrid::HandleMessage(UINT msg, WPARAM wp, LPARAM lp) {
       OnKeyDown(wp);
       return 0;
     case WM_KEYUP:
-      // The menu key. Shift+F10 comes as WM_CONTEXTMENU from the default
-      // handling of WM_SYSKEYDOWN; the menu key is handled here, where the
-      // system would otherwise make one menu of it, or none.
+      // The menu key, handled here and not passed on: the default handling
+      // makes a WM_CONTEXTMENU of it on some systems and none on others
+      // (Wine), so this way there is always exactly one menu. Shift+F10
+      // comes as WM_CONTEXTMENU from the default handling of WM_SYSKEYDOWN.
       if (wp == VK_APPS) {
         ShowContextMenu(POINT{-1, -1});
         return 0;
