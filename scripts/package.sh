@@ -36,7 +36,9 @@ add_program() {
   grep -q '^\[.*\](sec' <(x86_64-w64-mingw32-objdump -t "$stage/$exe" 2>/dev/null) &&
     fail "$exe still carries symbols"
 
-  local allowed='^(KERNEL32|ntdll|USER32|GDI32|COMCTL32|comdlg32|msvcrt|ADVAPI32|SHELL32|ole32)\.dll$'
+  # OLEACC and OLEAUT32 (with ole32): the report grid's accessible objects
+  # for screen readers; part of every Windows.
+  local allowed='^(KERNEL32|ntdll|USER32|GDI32|COMCTL32|comdlg32|msvcrt|ADVAPI32|SHELL32|ole32|OLEACC|OLEAUT32)\.dll$'
   imports=$(awk '/DLL Name:/ {print $3}' <<<"$headers")
   while read -r dll; do
     [[ $dll =~ $allowed ]] || fail "$exe imports $dll, which is not a system DLL"

@@ -1,5 +1,7 @@
 #include "ui/folder_glyph.h"
 
+#include <windows.h>
+
 #include <cstdint>
 
 namespace {
@@ -41,10 +43,17 @@ bool IsDark(std::uint32_t argb) {
   return (r * 30 + g * 59 + b * 11) / 100 < 0x80;
 }
 
-constexpr std::uint32_t kGrey = 0xFF808080;
-constexpr std::uint32_t kWhite = 0xFFFFFFFF;
+// An opaque 0xAARRGGBB pixel of a COLORREF (0x00BBGGRR).
+std::uint32_t Opaque(COLORREF c) {
+  return 0xFF000000u | std::uint32_t(GetRValue(c)) << 16 | std::uint32_t(GetGValue(c)) << 8 |
+         GetBValue(c);
+}
 
 }  // namespace
+
+OutlineColours SystemOutlineColours() {
+  return OutlineColours{Opaque(GetSysColor(COLOR_BTNSHADOW)), Opaque(GetSysColor(COLOR_BTNHIGHLIGHT))};
+}
 
 vcl::Glyph OpenFolderGlyph() {
   vcl::Glyph glyph;
@@ -54,15 +63,15 @@ vcl::Glyph OpenFolderGlyph() {
   return glyph;
 }
 
-vcl::Glyph DisabledOutlineOf(const vcl::Glyph& glyph) {
+vcl::Glyph DisabledOutlineOf(const vcl::Glyph& glyph, const OutlineColours& colours) {
   constexpr int n = vcl::Glyph::kSize;
   vcl::Glyph outline;
   for (int y = 0; y < n; ++y) {
     for (int x = 0; x < n; ++x) {
       if (IsDark(glyph.At(x, y))) {
-        outline.At(x, y) = kGrey;
+        outline.At(x, y) = colours.shadow;
         if (x + 1 < n && y + 1 < n && !IsDark(glyph.At(x + 1, y + 1))) {
-          outline.At(x + 1, y + 1) = kWhite;
+          outline.At(x + 1, y + 1) = colours.highlight;
         }
       }
     }

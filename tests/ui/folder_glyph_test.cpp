@@ -3,6 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <windows.h>
+
+#include <cstdint>
+
 namespace {
 
 bool Opaque(std::uint32_t argb) { return (argb >> 24) != 0; }
@@ -32,6 +36,33 @@ TEST(FolderGlyph, DisabledCopyIsAColourlessOutlineOfThePicture) {
   // The inside of the folder is left out of the outline.
   EXPECT_FALSE(Opaque(disabled.At(8, 11)));
   EXPECT_TRUE(Opaque(picture.At(8, 11)));
+}
+
+TEST(FolderGlyph, DisabledCopyTakesTheColoursItIsGiven) {
+  // The classic scheme's grey and white by default, a high-contrast
+  // scheme's pair when the system has one.
+  const vcl::Glyph picture = OpenFolderGlyph();
+  struct Case { const char* scheme; OutlineColours colours; } cases[] = {
+      {"system", SystemOutlineColours()},
+      {"high contrast", {0xFF00FF00, 0xFF000000}},
+  };
+  for (const Case& c : cases) {
+    const vcl::Glyph disabled = DisabledOutlineOf(picture, c.colours);
+    int shadow = 0, highlight = 0;
+    for (std::uint32_t p : disabled.pixels) {
+      if (!Opaque(p)) continue;
+      shadow += p == c.colours.shadow;
+      highlight += p == c.colours.highlight;
+      EXPECT_TRUE(p == c.colours.shadow || p == c.colours.highlight) << c.scheme << " " << std::hex << p;
+    }
+    EXPECT_GT(shadow, 30) << c.scheme;
+    EXPECT_GT(highlight, 5) << c.scheme;
+  }
+  const OutlineColours system = SystemOutlineColours();
+  const COLORREF shadow = GetSysColor(COLOR_BTNSHADOW);
+  EXPECT_EQ(system.shadow,
+            0xFF000000u | GetRValue(shadow) << 16 | GetGValue(shadow) << 8 | GetBValue(shadow));
+  EXPECT_EQ(system.highlight >> 24, 0xFFu);
 }
 
 }  // namespace

@@ -127,6 +127,32 @@ TEST(GridModel, MoveToClampsIntoSelectableCells) {
   EXPECT_EQ(m.Anchor(), (GridCoord{2, 1}));
 }
 
+TEST(GridModel, SelectAllTakesEveryDataCellAndLeavesTheCurrentCell) {
+  GridModel m = ReportModel();
+  m.SetCell(0, 0, L"header");
+  m.SetCell(0, 1, L"a");
+  m.SetCell(2, 4, L"z");
+  m.MoveTo({1, 3}, false);
+  m.SelectAll();
+  EXPECT_EQ(m.Selection(), (GridRect{0, 1, 2, 4}));  // the header row stays out
+  EXPECT_EQ(m.Current(), (GridCoord{1, 3}));
+  EXPECT_EQ(m.SelectionText(), L"a\t\t\r\n\t\t\r\n\t\t\r\n\t\tz");
+
+  // Rows added or cut off later are in or out with the rest.
+  m.SetRowCount(8);
+  EXPECT_EQ(m.Selection(), (GridRect{0, 1, 2, 7}));
+  m.SetRowCount(3);
+  EXPECT_EQ(m.Selection(), (GridRect{0, 1, 2, 2}));
+  EXPECT_EQ(m.Current(), (GridCoord{1, 2}));
+
+  // Any move ends it; an extending one starts from the current cell.
+  m.MoveBy(1, 0, true);
+  EXPECT_EQ(m.Selection(), (GridRect{1, 2, 2, 2}));
+  m.SelectAll();
+  m.MoveBy(0, -1, false);
+  EXPECT_EQ(m.Selection(), (GridRect{2, 1, 2, 1}));
+}
+
 TEST(GridModel, SelectionTextIsTabSeparatedLinesWithEmptyCellsKept) {
   GridModel m = ReportModel();
   m.SetCell(0, 1, L"a.exe");

@@ -1,19 +1,17 @@
 #include "ui/vcl/grid_viewport.h"
 
+#include "report_grid_shape.h"
+
 #include <gtest/gtest.h>
 
 namespace vcl {
 namespace {
 
-// The report grid at 96 DPI: columns 91, 190, 120; rows 20 high plus a line,
-// in the client area of a 425 x 171 control with a 2-pixel sunken edge.
+// The report grid unscrolled in its client area.
 class GridViewportTest : public ::testing::Test {
  protected:
-  GridViewportTest() : model_(3, 5, 1, 0, 20), view_(model_) {
-    model_.SetColWidth(0, 91);
-    model_.SetColWidth(1, 190);
-    model_.SetColWidth(2, 120);
-    view_.SetClientSize(421, 167);
+  GridViewportTest() : model_(ReportGridModel()), view_(model_) {
+    view_.SetClientSize(kReportClientWidth, kReportClientHeight);
   }
   GridModel model_;
   GridViewport view_;
@@ -111,6 +109,27 @@ TEST_F(GridViewportTest, NarrowViewScrollsByWholeColumns) {
   EXPECT_EQ(view_.CellAt(195, 30), (GridCoord{2, 1}));
   view_.ScrollIntoView({0, 1});
   EXPECT_EQ(view_.LeftCol(), 0);
+}
+
+TEST_F(GridViewportTest, CellsScrolledAwayLieOutsideTheClientArea) {
+  model_.SetRowCount(100001);
+  view_.SetClientSize(250, 167);
+  view_.ScrollTo(50000, 2);
+  struct Case { const char* what; GridCoord cell; PixelRect rect; } cases[] = {
+      {"shown", {2, 50001}, {0, 42, 120, 62}},
+      {"column left of the view", {0, 50000}, {-283, 21, -192, 41}},
+      {"row above the view", {2, 49999}, {0, 0, 120, 20}},  // behind the header
+      {"far above", {1, 1}, {-191, 21 - 49999 * 21, -1, 41 - 49999 * 21}},
+      {"far below", {2, 100000}, {0, 21 + 50000 * 21, 120, 41 + 50000 * 21}},
+      {"header keeps its place", {1, 0}, {-191, 0, -1, 20}},
+  };
+  for (const Case& c : cases) {
+    const PixelRect r = view_.CellRect(c.cell);
+    EXPECT_EQ(r.left, c.rect.left) << c.what;
+    EXPECT_EQ(r.top, c.rect.top) << c.what;
+    EXPECT_EQ(r.right, c.rect.right) << c.what;
+    EXPECT_EQ(r.bottom, c.rect.bottom) << c.what;
+  }
 }
 
 TEST_F(GridViewportTest, NearestCellClampsPointsOutsideTheCells) {

@@ -63,6 +63,7 @@ void GridModel::SetCell(int col, int row, std::wstring text) {
 }
 
 GridRect GridModel::Selection() const {
+  if (allSelected_) return GridRect{0, fixedRows_, colCount_ - 1, rowCount_ - 1};
   return GridRect{std::min(anchor_.col, current_.col), std::min(anchor_.row, current_.row),
                   std::max(anchor_.col, current_.col), std::max(anchor_.row, current_.row)};
 }
@@ -75,6 +76,12 @@ GridCoord GridModel::Clamp(GridCoord cell) const {
 void GridModel::MoveTo(GridCoord cell, bool extend) {
   current_ = Clamp(cell);
   if (!extend) anchor_ = current_;
+  allSelected_ = false;
+}
+
+void GridModel::SelectAll() {
+  anchor_ = current_;
+  allSelected_ = true;
 }
 
 void GridModel::MoveBy(int dCol, int dRow, bool extend) {

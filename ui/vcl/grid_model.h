@@ -65,12 +65,21 @@ class GridModel {
 
   GridCoord Current() const { return current_; }
   GridCoord Anchor() const { return anchor_; }
-  // The rectangle spanned by the anchor and the current cell.
+  // The rectangle spanned by the anchor and the current cell; after
+  // SelectAll(), every selectable cell until the next move.
   GridRect Selection() const;
+
+  // Selects every selectable cell: all columns of all rows below the fixed
+  // ones, however many rows there are later. The current cell stays where it
+  // is, so the view does not jump and a screen reader stays on the cell it
+  // was reading; the anchor moves to it, so the next move, extending or not,
+  // starts from there.
+  void SelectAll();
 
   // Makes `cell` (clamped into the selectable cells) current. With `extend`
   // the anchor stays, so the selection grows or shrinks towards the cell;
-  // without it the selection collapses to the new current cell.
+  // without it the selection collapses to the new current cell. Either way a
+  // SelectAll() ends.
   void MoveTo(GridCoord cell, bool extend);
   // MoveTo relative to the current cell; stops at the edges.
   void MoveBy(int dCol, int dRow, bool extend);
@@ -93,6 +102,7 @@ class GridModel {
   std::vector<std::vector<std::wstring>> rows_;
   GridCoord current_;
   GridCoord anchor_;
+  bool allSelected_ = false;
 };
 
 }  // namespace vcl

@@ -6,10 +6,6 @@ namespace vcl {
 
 namespace {
 
-// The light grey of the lines between ordinary cells; the fixed rows are
-// framed darker so the header reads as raised buttons.
-constexpr COLORREF kCellLineColour = RGB(192, 192, 192);
-
 // ExtTextOut with ETO_OPAQUE fills a rectangle with the background colour
 // without needing a brush.
 void FillSolid(HDC dc, const RECT& r, COLORREF colour) {
@@ -25,22 +21,24 @@ void PaintCell(HDC dc, const GridModel& model, GridCoord cell, const RECT& r,
   const bool selected = !fixed && model.Selection().Contains(cell.col, cell.row);
 
   // Grid lines to the right and below, one pixel past the cell.
-  const COLORREF line = fixed ? GetSysColor(COLOR_WINDOWFRAME) : kCellLineColour;
+  const GridPalette& colours = options.palette;
+  const COLORREF line = fixed ? colours.headerLine : colours.cellLine;
   FillSolid(dc, RECT{r.right, r.top, r.right + GridViewport::kLineWidth, r.bottom + GridViewport::kLineWidth}, line);
   FillSolid(dc, RECT{r.left, r.bottom, r.right, r.bottom + GridViewport::kLineWidth}, line);
 
   if (fixed) {
-    FillSolid(dc, r, GetSysColor(COLOR_BTNFACE));
+    FillSolid(dc, r, colours.header);
     RECT edge = r;
     DrawEdge(dc, &edge, BDR_RAISEDINNER, BF_RECT);
   } else {
-    FillSolid(dc, r, GetSysColor(selected ? COLOR_HIGHLIGHT : COLOR_WINDOW));
+    FillSolid(dc, r, selected ? colours.highlight : colours.window);
   }
 
   const std::wstring& text = model.Cell(cell.col, cell.row);
   if (!text.empty()) {
-    SetTextColor(dc, GetSysColor(selected ? COLOR_HIGHLIGHTTEXT
-                                          : fixed ? COLOR_BTNTEXT : COLOR_WINDOWTEXT));
+    SetTextColor(dc, selected ? colours.highlightText
+                              : fixed  ? colours.headerText
+                                       : colours.windowText);
     ExtTextOutW(dc, r.left + options.textIndent, r.top + options.textIndent, ETO_CLIPPED, &r,
                 text.c_str(), static_cast<UINT>(text.size()), nullptr);
   }
@@ -48,10 +46,26 @@ void PaintCell(HDC dc, const GridModel& model, GridCoord cell, const RECT& r,
 
 }  // namespace
 
+GridPalette GridPalette::FromSystem() {
+  GridPalette p;
+  p.window = GetSysColor(COLOR_WINDOW);
+  p.windowText = GetSysColor(COLOR_WINDOWTEXT);
+  p.highlight = GetSysColor(COLOR_HIGHLIGHT);
+  p.highlightText = GetSysColor(COLOR_HIGHLIGHTTEXT);
+  p.header = GetSysColor(COLOR_BTNFACE);
+  p.headerText = GetSysColor(COLOR_BTNTEXT);
+  // The button shadow is the scheme's grey nearest to the light grey these
+  // lines always had (160-166 against 192 in the usual schemes), and a
+  // high-contrast scheme makes it stand out from the window colour.
+  p.cellLine = GetSysColor(COLOR_BTNSHADOW);
+  p.headerLine = GetSysColor(COLOR_WINDOWFRAME);
+  return p;
+}
+
 void PaintGrid(HDC dc, const GridModel& model, const GridViewport& view,
                const GridPaintOptions& options) {
   const RECT client{0, 0, view.ClientWidth(), view.ClientHeight()};
-  FillSolid(dc, client, GetSysColor(COLOR_WINDOW));
+  FillSolid(dc, client, options.palette.window);
   SelectionGuard font(dc, options.font);
   SetBkMode(dc, TRANSPARENT);
 

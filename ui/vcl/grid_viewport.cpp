@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <limits>
 
 namespace vcl {
 
@@ -64,15 +65,19 @@ int GridViewport::MaxLeftCol() const {
 }
 
 PixelRect GridViewport::CellRect(GridCoord cell) const {
-  PixelRect r;
-  r.left = 0;
-  for (int c = leftCol_; c < cell.col; ++c) r.left += ColPitch(c);
-  r.right = r.left + model_.ColWidth(cell.col);
-  const int row = cell.row < model_.FixedRows() ? cell.row
-                                                : model_.FixedRows() + (cell.row - topRow_);
-  r.top = row * RowPitch();
-  r.bottom = r.top + model_.DefaultRowHeight();
-  return r;
+  long long left = 0;
+  for (int c = leftCol_; c < cell.col; ++c) left += ColPitch(c);
+  for (int c = cell.col; c < leftCol_; ++c) left -= ColPitch(c);
+  const long long row = cell.row < model_.FixedRows()
+                            ? cell.row
+                            : model_.FixedRows() + (static_cast<long long>(cell.row) - topRow_);
+  const long long top = row * RowPitch();
+  auto fit = [](long long v) {
+    return static_cast<int>(std::clamp<long long>(v, std::numeric_limits<int>::min(),
+                                                  std::numeric_limits<int>::max()));
+  };
+  return PixelRect{fit(left), fit(top), fit(left + model_.ColWidth(cell.col)),
+                   fit(top + model_.DefaultRowHeight())};
 }
 
 int GridViewport::EndRow() const {

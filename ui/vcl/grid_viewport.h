@@ -55,8 +55,10 @@ class GridViewport {
   int MaxTopRow() const;
   int MaxLeftCol() const;
 
-  // The cell's rectangle without its grid lines, in client coordinates. Only
-  // meaningful for fixed rows, rows from TopRow() and columns from LeftCol().
+  // The cell's rectangle without its grid lines, in client coordinates. A
+  // cell scrolled out of view lies outside the client area, above or left of
+  // it for rows before TopRow() and columns before LeftCol(); coordinates
+  // too far away for an int are cut at its limits.
   PixelRect CellRect(GridCoord cell) const;
   // One past the last row (column) that starts inside the client area.
   int EndRow() const;

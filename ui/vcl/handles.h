@@ -1,6 +1,6 @@
 // Move-only owners for the handles the control layer creates: fonts,
-// bitmaps, memory DCs, global memory, image lists, icons and windows of its
-// own. The scope-bound pairs (paint session, selection guard, clipboard) are
+// bitmaps, memory DCs, global memory, image lists, icons, menus and windows
+// of its own. The scope-bound pairs (paint session, selection guard, clipboard) are
 // in grid_handles.h.
 #pragma once
 
@@ -48,6 +48,7 @@ inline void MemoryDc(HDC h) { DeleteDC(h); }
 inline void Global(HGLOBAL h) { GlobalFree(h); }
 inline void ImageList(HIMAGELIST h) { ImageList_Destroy(h); }
 inline void Icon(HICON h) { DestroyIcon(h); }
+inline void Menu(HMENU h) { DestroyMenu(h); }
 inline void Window(HWND h) {
   if (IsWindow(h)) DestroyWindow(h);
 }
@@ -62,6 +63,8 @@ using OwnedMemoryDc = Owned<HDC, release::MemoryDc>;
 using OwnedGlobal = Owned<HGLOBAL, release::Global>;
 using OwnedImageList = Owned<HIMAGELIST, release::ImageList>;
 using OwnedIcon = Owned<HICON, release::Icon>;
+// A pop-up menu from CreatePopupMenu, with the items appended to it.
+using OwnedMenu = Owned<HMENU, release::Menu>;
 // A window we made outside the parent/child ownership (a tooltip).
 using OwnedWindow = Owned<HWND, release::Window>;
 

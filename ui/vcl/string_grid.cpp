@@ -6,6 +6,7 @@
 
 #include <windowsx.h>
 
+#include <algorithm>
 #include <cstring>
 #include <stdexcept>
 
@@ -30,6 +31,11 @@ GridModel ModelOf(const StringGridOptions& options, const Scaler& scale) {
 }
 
 bool KeyDown(int key) { return GetKeyState(key) < 0; }
+
+UINT TrackMenu(HMENU menu, POINT screen, HWND owner) {
+  return static_cast<UINT>(TrackPopupMenuEx(menu, TPM_RETURNCMD | TPM_RIGHTBUTTON, screen.x,
+                                            screen.y, owner, nullptr));
+}
 
 // Sets a scroll bar's range, page and position. A bar redrawn at once costs
 // milliseconds on some systems, which a scan adding thousands of rows would
@@ -67,8 +73,14 @@ TStringGrid::TStringGrid(TControl& parent, const Bounds& bounds, const StringGri
 
 void TStringGrid::SetRowCount(int rowCount) {
   const int before = model_.RowCount();
+  const Moment moment = Now();
+  const GridCoord anchor = model_.Anchor();
   model_.SetRowCount(rowCount);
   if (!Handle()) return;
+  // Rows that come and go change what a selection of every cell covers
+  // without anyone moving it, once per finding during a scan; only a current
+  // cell or anchor pulled back inside is news.
+  if (model_.Current() != moment.current || model_.Anchor() != anchor) Announce(moment);
   // Growing a grid that already scrolls only lengthens the bar's range,
   // which can wait for the next frame. A bar that must appear, and a
   // shrink that may pull the rows shown back, change the layout now.
@@ -112,8 +124,54 @@ void TStringGrid::ShowFrame() {
 }
 
 void TStringGrid::SetCurrentCell(int col, int row) {
+  const Moment before = Now();
   model_.MoveTo(GridCoord{col, row}, false);
   ScrollCurrentIntoView();
+  Announce(before);
+}
+
+void TStringGrid::SelectAll() {
+  const Moment before = Now();
+  model_.SelectAll();
+  Repaint();
+  Announce(before);
+}
+
+void TStringGrid::Announce(const Moment& before) const {
+  access_.Announce(Handle(), before.current, before.selection);
+}
+
+TStringGrid::MenuTracker TStringGrid::trackMenu = &TrackMenu;
+
+void TStringGrid::Perform(UINT command) {
+  switch (static_cast<Command>(command)) {
+    case Command::Copy: CopySelection(); break;
+    case Command::SelectAll: SelectAll(); break;
+  }
+}
+
+void TStringGrid::ShowContextMenu(POINT screen) {
+  if (screen.x == -1 && screen.y == -1) screen = CurrentCellOnScreen();
+  OwnedMenu menu(CreatePopupMenu());
+  if (!menu) return;
+  // Copy is never greyed: there is always a current cell, so the selection
+  // is never empty, and Ctrl+C copies it whatever its cells hold.
+  AppendMenuW(menu.Get(), MF_STRING, static_cast<UINT_PTR>(Command::Copy),
+              L"Копировать\tCtrl+C");
+  AppendMenuW(menu.Get(), MF_STRING, static_cast<UINT_PTR>(Command::SelectAll),
+              L"Выделить всё\tCtrl+A");
+  Perform(trackMenu(menu.Get(), screen, Handle()));
+}
+
+POINT TStringGrid::CurrentCellOnScreen() {
+  ScrollCurrentIntoView();
+  const PixelRect cell = view_.CellRect(model_.Current());
+  // A cell wider than the window, or a column narrowed to nothing, still
+  // puts the menu inside the grid.
+  POINT p{std::clamp(cell.left, 0, std::max(view_.ClientWidth() - 1, 0)),
+          std::clamp(cell.bottom, 0, std::max(view_.ClientHeight() - 1, 0))};
+  ClientToScreen(Handle(), &p);
+  return p;
 }
 
 TStringGrid::GlobalAllocator TStringGrid::clipboardMemory = &GlobalAlloc;
@@ -235,12 +293,40 @@ LRESULT TStringGrid::HandleMessage(UINT msg, WPARAM wp, LPARAM lp) {
       // Arrows and paging keys move the current cell instead of the focus.
       return DLGC_WANTARROWS | DLGC_WANTCHARS;
     case WM_SETFOCUS:
+      Repaint();
+      access_.AnnounceFocus(Handle());
+      return 0;
     case WM_KILLFOCUS:
       Repaint();
       return 0;
     case WM_KEYDOWN:
       OnKeyDown(wp);
       return 0;
+    case WM_KEYUP:
+      // The menu key, handled here and not passed on: the default handling
+      // makes a WM_CONTEXTMENU of it on some systems and none on others
+      // (Wine), so this way there is always exactly one menu. Shift+F10
+      // comes as WM_CONTEXTMENU from the default handling of WM_SYSKEYDOWN.
+      if (wp == VK_APPS) {
+        ShowContextMenu(POINT{-1, -1});
+        return 0;
+      }
+      break;
+    case WM_RBUTTONDOWN:
+      OnRightButtonDown(GET_X_LPARAM(lp), GET_Y_LPARAM(lp));
+      return 0;
+    case WM_CONTEXTMENU:  // from the right button's release, or the keyboard
+      ShowContextMenu(POINT{GET_X_LPARAM(lp), GET_Y_LPARAM(lp)});
+      return 0;
+    case WM_GETOBJECT:
+      // The object id comes sign-extended in a 64-bit LPARAM.
+      if (static_cast<DWORD>(lp) == static_cast<DWORD>(OBJID_CLIENT)) {
+        if (const LRESULT object = access_.Answer(Handle(), wp)) return object;
+      }
+      break;
+    case WM_DESTROY:
+      access_.Disconnect();
+      break;
     case WM_LBUTTONDOWN:
       OnMouseDown(GET_X_LPARAM(lp), GET_Y_LPARAM(lp), (wp & MK_SHIFT) != 0);
       return 0;
@@ -305,11 +391,15 @@ void TStringGrid::OnPaint() {
 void TStringGrid::OnKeyDown(WPARAM key) {
   const bool shift = KeyDown(VK_SHIFT);
   const bool ctrl = KeyDown(VK_CONTROL);
-  const GridCoord current = model_.Current();
+  const Moment before = Now();
+  const GridCoord current = before.current;
   switch (key) {
     case 'C':
     case VK_INSERT:
       if (ctrl) CopySelection();
+      return;
+    case 'A':
+      if (ctrl) SelectAll();
       return;
     case VK_LEFT: model_.MoveBy(-1, 0, shift); break;
     case VK_RIGHT: model_.MoveBy(1, 0, shift); break;
@@ -328,6 +418,7 @@ void TStringGrid::OnKeyDown(WPARAM key) {
       return;
   }
   ScrollCurrentIntoView();
+  Announce(before);
 }
 
 void TStringGrid::OnMouseDown(int x, int y, bool shift) {
@@ -341,11 +432,28 @@ void TStringGrid::OnMouseDown(int x, int y, bool shift) {
   } else {
     const auto cell = view_.CellAt(x, y);
     if (!cell || cell->row < model_.FixedRows()) return;
+    const Moment before = Now();
     model_.MoveTo(*cell, shift);
     mouse_ = MouseMode::Selecting;
     ScrollCurrentIntoView();
+    Announce(before);
   }
   SetCapture(Handle());
+}
+
+void TStringGrid::OnRightButtonDown(int x, int y) {
+  SetFocus(Handle());
+  // As in a list view: a click outside the selection first makes the cell
+  // clicked current, so that the menu acts on it; a click inside keeps the
+  // selection for the menu to act on.
+  const auto cell = view_.CellAt(x, y);
+  if (!cell || cell->row < model_.FixedRows() || model_.Selection().Contains(cell->col, cell->row)) {
+    return;
+  }
+  const Moment before = Now();
+  model_.MoveTo(*cell, false);
+  ScrollCurrentIntoView();
+  Announce(before);
 }
 
 void TStringGrid::OnMouseMove(int x, int y) {
@@ -372,8 +480,10 @@ void TStringGrid::OnMouseMove(int x, int y) {
   if (x >= view_.ClientWidth()) ++left;
   if (x < 0) --left;
   view_.ScrollTo(top, left);
+  const Moment before = Now();
   model_.MoveTo(view_.NearestCellAt(x, y), true);
   UpdateScrollBars();
+  Announce(before);
 }
 
 bool TStringGrid::OnSetCursor() {

@@ -2,12 +2,15 @@
 //
 // One fixed header row (button face, no text) above rows of text cells; grid
 // lines between all cells. The user selects a cell with the mouse or the
-// arrow keys, a range by dragging or with Shift, resizes a column by dragging
-// its boundary inside the header row, and copies the selection with Ctrl+C
-// (or Ctrl+Insert) as tab-separated lines. Cells cannot be edited; rows cannot
-// be resized or moved. Scroll bars are shown only while the rows or columns do
-// not fit. The grid takes the keyboard focus (WS_TABSTOP) and uses the font
-// its parent gives it with WM_SETFONT.
+// arrow keys, a range by dragging or with Shift, every cell with Ctrl+A,
+// resizes a column by dragging its boundary inside the header row, and copies
+// the selection with Ctrl+C (or Ctrl+Insert) as tab-separated lines. A right
+// click, Shift+F10 or the menu key opens a context menu with the same two
+// commands. Cells cannot be edited; rows cannot be resized or moved. Scroll
+// bars are shown only while the rows or columns do not fit. The grid takes
+// the keyboard focus (WS_TABSTOP) and uses the font its parent gives it with
+// WM_SETFONT. Its colours are the colour scheme's, and screen readers see it
+// as a table of rows and cells (grid_accessible.h).
 //
 // Sizes given at construction are 96-DPI pixels, scaled like every other
 // control's; every size read or set afterwards is in device pixels. All methods must be called
@@ -22,6 +25,7 @@
 
 #include "ui/vcl/control.h"
 #include "ui/vcl/frame_pacer.h"
+#include "ui/vcl/grid_accessible.h"
 #include "ui/vcl/grid_model.h"
 #include "ui/vcl/grid_viewport.h"
 
@@ -66,6 +70,9 @@ class TStringGrid : public TControl {
   GridRect Selection() const { return model_.Selection(); }
   // Makes the cell current and the only one selected, scrolling it into view.
   void SetCurrentCell(int col, int row);
+  // Selects every cell below the fixed rows (Ctrl+A); the current cell stays
+  // and nothing scrolls (see GridModel::SelectAll).
+  void SelectAll();
 
   int TopRow() const { return view_.TopRow(); }
   int LeftCol() const { return view_.LeftCol(); }
@@ -80,16 +87,37 @@ class TStringGrid : public TControl {
 
   const GridModel& Model() const { return model_; }
 
+  // The commands of the context menu, by the ids of its items.
+  enum class Command : UINT { Copy = 1, SelectAll = 2 };
+  // Carries out a command of the context menu: Copy as Ctrl+C does, SelectAll
+  // as Ctrl+A. An id that names no command (0: nothing chosen) does nothing.
+  void Perform(UINT command);
+  // Shows the context menu at a point of the screen, or, for the keyboard's
+  // (-1, -1), at the current cell, scrolled into view first; then carries out
+  // the command chosen.
+  void ShowContextMenu(POINT screen);
+  // How the menu is shown and a command chosen: the id of the item, 0 for
+  // none. TrackPopupMenuEx waits for the user, so tests choose instead.
+  using MenuTracker = UINT (*)(HMENU menu, POINT screen, HWND owner);
+  static MenuTracker trackMenu;
+
  protected:
   LRESULT HandleMessage(UINT msg, WPARAM wp, LPARAM lp) override;
 
  private:
   enum class MouseMode { None, Selecting, Resizing };
+  // The current cell and the selection before a change, for telling
+  // accessibility clients what it did.
+  struct Moment {
+    GridCoord current;
+    GridRect selection;
+  };
 
   void OnPaint();
   void OnKeyDown(WPARAM key);
   void OnMouseDown(int x, int y, bool shift);
   void OnMouseMove(int x, int y);
+  void OnRightButtonDown(int x, int y);
   void OnScroll(int bar, int request);
   bool OnSetCursor();
 
@@ -104,6 +132,11 @@ class TStringGrid : public TControl {
   void ShowSoon();
   void ShowFrame();
   bool RowVisible(int row) const;
+  Moment Now() const { return Moment{model_.Current(), model_.Selection()}; }
+  void Announce(const Moment& before) const;
+  // Where the keyboard's context menu opens: the current cell's lower left
+  // corner, in screen coordinates.
+  POINT CurrentCellOnScreen();
 
   GridModel model_;
   GridViewport view_;
@@ -116,6 +149,7 @@ class TStringGrid : public TControl {
   FramePacer frames_;
   bool barsStale_ = false;    // the scroll bars wait for the next frame
   bool pixelsStale_ = false;  // so do cells that are shown
+  GridAccessibility access_{model_, view_};
 };
 
 }  // namespace vcl
