@@ -77,16 +77,13 @@ ReadAhead::~ReadAhead() { Stop(); }
 
 void ReadAhead::Stop() noexcept {
   {
-    std::lock_guard<std::mutex> lock(mutex_);
+    Signal::Lock lock(signal_);
     stopping_ = true;
     queue_.clear();
   }
-  wake_.notify_all();
+  signal_.WakeAll();
   // A thread finishes the fetch it is in, which closes its file, and ends.
-  for (std::thread& t : threads_) {
-    if (t.joinable()) t.join();
-  }
-  threads_.clear();
+  threads_.JoinAll();
   active_ = false;
 }
 
@@ -130,10 +127,10 @@ void ReadAhead::HandOver(std::size_t position) {
     return;
   }
   {
-    std::lock_guard<std::mutex> lock(mutex_);
+    Signal::Lock lock(signal_);
     std::move(batch_.begin(), batch_.end(), std::back_inserter(queue_));
   }
-  wake_.notify_all();
+  signal_.WakeAll();
 }
 
 bool ReadAhead::Sample(std::size_t position) {
@@ -152,16 +149,15 @@ bool ReadAhead::Sample(std::size_t position) {
 
 void ReadAhead::Start() {
   batch_.reserve(plan_.filesAhead);
-  threads_.reserve(plan_.threads);
-  for (unsigned i = 0; i < plan_.threads; ++i) threads_.emplace_back([this] { Work(); });
+  for (unsigned i = 0; i < plan_.threads; ++i) threads_.Start([this] { Work(); });
 }
 
 void ReadAhead::Work() noexcept {
   Upcoming next;
   for (;;) {
     {
-      std::unique_lock<std::mutex> lock(mutex_);
-      wake_.wait(lock, [this] { return stopping_ || !queue_.empty(); });
+      Signal::Lock lock(signal_);
+      while (!stopping_ && queue_.empty()) signal_.Wait(lock);
       if (stopping_) return;
       next = std::move(queue_.front());
       queue_.pop_front();

@@ -12,15 +12,13 @@
 // RandomAccessFile::Prefetch): each file layer says why it chose its way.
 
 #include <atomic>
-#include <condition_variable>
 #include <cstddef>
 #include <cstdint>
 #include <deque>
-#include <mutex>
-#include <thread>
 #include <vector>
 
 #include "scan/file_system.h"
+#include "scan/threads.h"
 
 namespace scan {
 
@@ -103,11 +101,11 @@ class ReadAhead {
   // now and then, to notice when that ends.
   std::atomic<unsigned> cachedRun_{0};
   std::atomic<bool> resting_{true};
-  std::mutex mutex_;
-  std::condition_variable wake_;
-  std::deque<Upcoming> queue_;
-  bool stopping_ = false;
-  std::vector<std::thread> threads_;
+  Signal signal_;
+  std::deque<Upcoming> queue_;  // under signal_'s lock
+  bool stopping_ = false;       // under signal_'s lock
+  // Last, so that it is gone before what its threads use.
+  Threads threads_;
 };
 
 }  // namespace scan

@@ -44,7 +44,7 @@ Result<std::unique_ptr<RandomAccessFile>> ReadAheadSpy::OpenForReading(const Pat
   const bool offScanThread = std::this_thread::get_id() != scanThread_;
   auto file = inner_.OpenForReading(path, sharing);
   {
-    std::lock_guard<std::mutex> lock(mutex_);
+    Signal::Lock lock(signal_);
     opens_.push_back({path, sharing, file.ok(), offScanThread});
   }
   if (!file) return file.error();
@@ -52,12 +52,12 @@ Result<std::unique_ptr<RandomAccessFile>> ReadAheadSpy::OpenForReading(const Pat
 }
 
 std::vector<ReadAheadSpy::Open> ReadAheadSpy::Opens() const {
-  std::lock_guard<std::mutex> lock(mutex_);
+  Signal::Lock lock(signal_);
   return opens_;
 }
 
 int ReadAheadSpy::OpensOffThread() const {
-  std::lock_guard<std::mutex> lock(mutex_);
+  Signal::Lock lock(signal_);
   return static_cast<int>(std::count_if(opens_.begin(), opens_.end(), [](const Open& o) { return o.offScanThread; }));
 }
 

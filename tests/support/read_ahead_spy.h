@@ -7,11 +7,11 @@
 // system it forwards to is.
 
 #include <atomic>
-#include <mutex>
 #include <thread>
 #include <vector>
 
 #include "scan/file_system.h"
+#include "scan/threads.h"
 
 namespace scan::testing {
 
@@ -52,7 +52,9 @@ class ReadAheadSpy final : public FileSystem {
   const ReadAheadPlan plan_;
   const bool claimNotCached_;
   const std::thread::id scanThread_ = std::this_thread::get_id();
-  mutable std::mutex mutex_;
+  // The core's own lock: on Windows a std::mutex that was contended keeps a
+  // handle, which the tests would count as the scan's.
+  mutable Signal signal_;
   std::vector<Open> opens_;
   std::atomic<int> openOffThread_{0};
   std::atomic<int> mostOpenOffThread_{0};
