@@ -122,7 +122,8 @@ WindowRun Failed(WindowRun run, const char* why) {
 }  // namespace
 
 WindowRun RunWindowScan(const std::wstring& scanExe, const std::wstring& filesFolder,
-                        const std::vector<std::wstring>& names, double limitSeconds) {
+                        const std::vector<std::wstring>& names, double limitSeconds,
+                        const std::function<void()>& beforeClick) {
   constexpr double kTimeout = 900;  // for every step but the scan
   WindowRun run;
   const double started = Now();
@@ -174,6 +175,7 @@ WindowRun RunWindowScan(const std::wstring& scanExe, const std::wstring& filesFo
   // The totals show in panels 1 and 2 once the scan has completed; Start is
   // disabled while it runs, which is asked of the server, not of the
   // window, so that waiting does not slow the scan down.
+  beforeClick();
   const double clicked = Now();
   ::PostMessageW(start, BM_CLICK, 0, 0);
   run.cutOff = !WaitUntil(

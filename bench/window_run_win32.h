@@ -4,6 +4,7 @@
 // clicked, and the totals are read from its status bar.
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -29,7 +30,10 @@ struct WindowRun {
 // typed into the dialog's file-name box as one list of quoted names. A scan
 // still running after `limitSeconds` is stopped by closing the window; the
 // run then counts as cut off, and its figures are lower bounds.
+// `beforeClick` runs once the files are listed, right before the click on
+// Start (to drop the caches for a cold scan, say).
 WindowRun RunWindowScan(const std::wstring& scanExe, const std::wstring& filesFolder,
-                        const std::vector<std::wstring>& names, double limitSeconds);
+                        const std::vector<std::wstring>& names, double limitSeconds,
+                        const std::function<void()>& beforeClick = [] {});
 
 }  // namespace bench
