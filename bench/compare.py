@@ -8,6 +8,11 @@ to round, so that drift of the machine hits all of them alike. A tool's ratio
 to the floor is the median over rounds of its time divided by the floor's time
 in the same round. Every run's findings are checked, not only the warm-up's.
 
+With --cold the page cache is dropped before every run (root only), and the
+tools are the floor one file at a time (base read once, and base reopened
+for every file) and with 32 files in flight, and scancli. --baseline-scancli
+adds another scancli build (the one before a change) to either mode.
+
 YARA gets the rules that `scancli --yara` writes; ClamAV an equivalent .ndb
 file of its own (one signature per record and probe offset) and nothing else:
 no official database, no freshclam. Every tool is single-threaded.
@@ -29,6 +34,7 @@ import time
 
 PROBE_OFFSETS = (135, 2000, 7000, 10000)
 BIG_BASE = 100005
+IN_FLIGHT = 32
 
 
 def parse_args():
@@ -45,12 +51,21 @@ def parse_args():
                    help="a tiny corpus and one round; YARA and ClamAV are skipped if not installed")
     p.add_argument("--fast-only", action="store_true",
                    help="leave YARA and ClamAV out (to re-measure scancli against the floor)")
+    p.add_argument("--cold", action="store_true",
+                   help="drop the page cache before every run (needs root); only the floors and scancli")
+    p.add_argument("--baseline-scancli",
+                   help="a scancli built from earlier code, timed beside the current one")
     p.add_argument("--plot", help="write a PNG plot of files per second per tool here")
     p.add_argument("--results", help="write all figures as JSON here")
     args = p.parse_args()
     if args.smoke:
         args.files, args.rounds, args.slow_rounds = 60, 1, 1
     args.slow_rounds = min(args.slow_rounds, args.rounds)
+    if args.cold:
+        args.fast_only = True
+        if os.geteuid() != 0:
+            sys.exit("bench: --cold drops the page cache before every run, which needs root; "
+                     "run it as root")
     return args
 
 
@@ -138,6 +153,44 @@ def clamscan_findings(text):
     return found
 
 
+# ---------------------------------------------------------------- page cache
+
+DROP_CACHES = "/proc/sys/vm/drop_caches"
+
+
+def drop_page_cache():
+    """Writes back what is dirty, then drops the page cache, the folder
+    entries and the index nodes: the next run reads everything from the
+    device."""
+    os.sync()
+    with open(DROP_CACHES, "w") as f:
+        f.write("3\n")
+
+
+def cached(path):
+    """Whether the first byte of `path` is in the page cache: a read that
+    may not wait for the device (RWF_NOWAIT) succeeds only then."""
+    fd = os.open(path, os.O_RDONLY)
+    try:
+        os.preadv(fd, [bytearray(1)], 0, os.RWF_NOWAIT)
+        return True
+    except BlockingIOError:
+        return False
+    finally:
+        os.close(fd)
+
+
+def check_cache_drops(sample):
+    """Stops the benchmark if dropping the page cache leaves a file that was
+    just read in it (a container that ignores the write, say)."""
+    with open(sample, "rb") as f:
+        f.read(1)
+    drop_page_cache()
+    if cached(sample):
+        sys.exit(f"bench: {DROP_CACHES} was written, but {sample} is still cached; "
+                 "a cold run cannot be made here")
+
+
 # ---------------------------------------------------------------- tools
 
 class Tool:
@@ -149,10 +202,12 @@ class Tool:
         self.floor = floor              # the floor tool this one is compared with
         self.walls, self.rss_kib, self.ratios = [], [], []
 
-    def run(self, out_dir):
+    def run(self, out_dir, cold=False):
         out_path = os.path.join(out_dir, self.name + ".out")
         time_path = os.path.join(out_dir, self.name + ".time")
         with open(out_path, "wb") as out:
+            if cold:
+                drop_page_cache()
             start = time.perf_counter()
             proc = subprocess.run(["/usr/bin/time", "-v", "-o", time_path] + self.cmd,
                                   stdout=out, stderr=subprocess.PIPE)
@@ -187,14 +242,29 @@ def build_tools(args, corpus, skipped):
     floor5 = Tool("floor", [args.floor, base5, lst], floor_findings, (0, 1), True, exp5)
     floor_big = Tool(f"floor-{BIG_BASE}", [args.floor, base_big, lst], floor_findings, (0, 1),
                      True, exp_big)
+    def scancli(name, binary, base, expected, floor):
+        return Tool(name, [binary, "--json", "--base", base, "--list", lst], scancli_findings, (0, 1),
+                    True, expected, floor)
+
+    if args.cold:
+        def floor_with(name, *options):
+            return Tool(name, [args.floor, *options, base5, lst], floor_findings, (0, 1), True, exp5,
+                        floor5)
+        tools = [floor5, floor_with("floor-reopen", "--reopen-base"),
+                 floor_with(f"floor-{IN_FLIGHT}", "--in-flight", str(IN_FLIGHT)),
+                 scancli("scancli", args.scancli, base5, exp5, floor5)]
+        if args.baseline_scancli:
+            tools.append(scancli("scancli-before", args.baseline_scancli, base5, exp5, floor5))
+        return tools, []
+
     tools = [
         floor5,
-        Tool("scancli", [args.scancli, "--json", "--base", base5, "--list", lst],
-             scancli_findings, (0, 1), True, exp5, floor5),
+        scancli("scancli", args.scancli, base5, exp5, floor5),
         floor_big,
-        Tool(f"scancli-{BIG_BASE}", [args.scancli, "--json", "--base", base_big, "--list", lst],
-             scancli_findings, (0, 1), True, exp_big, floor_big),
+        scancli(f"scancli-{BIG_BASE}", args.scancli, base_big, exp_big, floor_big),
     ]
+    if args.baseline_scancli:
+        tools.append(scancli("scancli-before", args.baseline_scancli, base5, exp5, floor5))
     slow = []
     if args.fast_only:
         return tools, slow
@@ -290,6 +360,28 @@ plot "{data}" using 0:2:xtic(1) with boxes lc rgb "#4472c4", \\
 
 # ---------------------------------------------------------------- main
 
+def same_round_ratio(rounds, numerator, denominator):
+    """The median, lowest and highest of numerator's time divided by
+    denominator's over the rounds that ran both, or None."""
+    ratios = [w[numerator] / w[denominator] for w in rounds if numerator in w and denominator in w]
+    if not ratios:
+        return None
+    return statistics.median(ratios), min(ratios), max(ratios)
+
+
+def pair_targets(args, tools):
+    """(numerator, denominator, target or None) for the same-round ratios
+    this mode reports beside the table."""
+    names = {t.name for t in tools}
+    pairs = []
+    if args.cold:
+        pairs += [("scancli", f"floor-{IN_FLIGHT}", 1.3), ("scancli", "floor", None),
+                  ("scancli", "floor-reopen", None), ("floor", f"floor-{IN_FLIGHT}", None)]
+    if "scancli-before" in names:
+        pairs.append(("scancli", "scancli-before", None if args.cold else 1.05))
+    return pairs
+
+
 def main():
     args = parse_args()
     os.makedirs(args.work, exist_ok=True)
@@ -302,55 +394,78 @@ def main():
         print(f"{name}: not installed, skipped")
     with open(os.path.join(corpus, "list.txt")) as f:
         files = sum(1 for _ in f)
+        f.seek(0)
+        first_file = f.readline().rstrip("\n")
     out_dir = os.path.join(args.work, "out")
     os.makedirs(out_dir, exist_ok=True)
+    if args.cold:
+        check_cache_drops(first_file)
+        print("cold: the page cache is dropped before every run")
 
-    # Warm-up: fills the page cache and checks every tool once.
+    # Warm-up: fills the page cache (unless every run starts cold) and checks
+    # every tool once.
     for tool in fast + slow:
-        tool.run(out_dir)
+        tool.run(out_dir, args.cold)
     print(f"warm-up done: all {len(fast + slow)} tools report the expected findings")
 
+    rounds = []
     for rnd in range(args.rounds):
         group = fast + (slow if rnd < args.slow_rounds else [])
         shift = rnd % len(group)
         walls = {}
         for tool in group[shift:] + group[:shift]:
-            wall, rss = tool.run(out_dir)
+            wall, rss = tool.run(out_dir, args.cold)
             tool.walls.append(wall)
             tool.rss_kib.append(rss)
             walls[tool.name] = wall
         for tool in group:
             if tool.floor:
                 tool.ratios.append(walls[tool.name] / walls[tool.floor.name])
+        rounds.append(walls)
         print(f"round {rnd + 1}/{args.rounds}: " +
               ", ".join(f"{n} {w:.3f}s" for n, w in walls.items()), flush=True)
 
     tools = fast + slow
     rows = summarise(tools, files)
-    scancli5 = next(t for t in tools if t.name == "scancli")
-    scancli_big = next(t for t in tools if t.name == f"scancli-{BIG_BASE}")
-    per_file = statistics.median(b / a for a, b in zip(scancli5.walls, scancli_big.walls))
     print(f"\n{files} files; expected findings: {len(fast[0].expected)}; "
-          f"machine: {machine()['cpu']}")
+          f"{'cold' if args.cold else 'warm'} page cache; machine: {machine()['cpu']}")
     print_table(rows)
-    print(f"\nscancli per-file cost, {BIG_BASE} records vs 5: x{per_file:.2f} "
-          f"({statistics.median(scancli_big.walls) / files * 1e6:.2f} vs "
-          f"{statistics.median(scancli5.walls) / files * 1e6:.2f} us per file)")
-    ratio = next(r for r in rows if r["tool"] == "scancli")["ratio_to_floor"]
-    peak = max(r["peak_rss_mib"] for r in rows if r["tool"].startswith("scancli"))
-    targets = [("scancli within 1.3x of the floor with 5 records", ratio <= 1.3, f"x{ratio:.2f}"),
-               (f"per-file cost with {BIG_BASE} records within 1.5x of 5", per_file <= 1.5,
-                f"x{per_file:.2f}"),
-               ("scancli peak memory under 16 MiB", peak < 16, f"{peak:.1f} MiB")]
+
+    targets = []
+    ratios = {}
+    print("\nsame-round ratios (median, min-max):")
+    for numerator, denominator, target in pair_targets(args, tools):
+        median, low, high = same_round_ratio(rounds, numerator, denominator)
+        ratios[f"{numerator}/{denominator}"] = {"median": median, "min": low, "max": high}
+        print(f"  {numerator} / {denominator}: x{median:.2f} ({low:.2f}-{high:.2f})")
+        if target is not None:
+            targets.append((f"{'cold' if args.cold else 'warm'}: {numerator} within {target}x of "
+                            f"{denominator}", median <= target, f"x{median:.2f}"))
+    per_file = None
+    if not args.cold:
+        scancli5 = next(t for t in tools if t.name == "scancli")
+        scancli_big = next(t for t in tools if t.name == f"scancli-{BIG_BASE}")
+        per_file = statistics.median(b / a for a, b in zip(scancli5.walls, scancli_big.walls))
+        print(f"\nscancli per-file cost, {BIG_BASE} records vs 5: x{per_file:.2f} "
+              f"({statistics.median(scancli_big.walls) / files * 1e6:.2f} vs "
+              f"{statistics.median(scancli5.walls) / files * 1e6:.2f} us per file)")
+        ratio = next(r for r in rows if r["tool"] == "scancli")["ratio_to_floor"]
+        peak = max(r["peak_rss_mib"] for r in rows if r["tool"] == "scancli" or
+                   r["tool"] == f"scancli-{BIG_BASE}")
+        targets += [("scancli within 1.3x of the floor with 5 records", ratio <= 1.3, f"x{ratio:.2f}"),
+                    (f"per-file cost with {BIG_BASE} records within 1.5x of 5", per_file <= 1.5,
+                     f"x{per_file:.2f}"),
+                    ("scancli peak memory under 16 MiB", peak < 16, f"{peak:.1f} MiB")]
     for text, met, figure in targets:
         print(f"target: {text}: {'met' if met else 'NOT met'} ({figure})")
 
     if args.results:
         with open(args.results, "w") as f:
             json.dump({"files": files, "rounds": args.rounds, "slow_rounds": args.slow_rounds,
-                       "machine": machine(), "tools": rows, "per_file_cost_ratio": per_file,
+                       "cold": args.cold, "machine": machine(), "tools": rows,
+                       "same_round_ratios": ratios, "per_file_cost_ratio": per_file,
                        "skipped": skipped}, f, indent=2)
-    if args.plot:
+    if args.plot and not args.cold:
         plot(rows, args.plot)
 
 

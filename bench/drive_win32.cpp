@@ -2,8 +2,9 @@
 // on every kit in one run, in rounds whose order is rotated, checks that all
 // report the kit's findings, and prints the figures and the ratios.
 //
-//   drive --bin DIR [--rounds N] [--window-budget SECONDS] [--window-limit SECONDS]
-//         [--results FILE] [--tools floor,scancli,window,window-folder,list] ID=KIT...
+//   drive --bin DIR [--before DIR] [--cold] [--rounds N] [--window-budget SECONDS]
+//         [--window-limit SECONDS] [--results FILE]
+//         [--tools floor,scancli,window,window-folder,list] ID=KIT...
 //
 // Tools (default floor,scancli,window,window-folder): window chooses the kit's files in
 // the open-file dialog; window-folder names the kit's files folder on
@@ -12,7 +13,14 @@
 // DIR holds floor.exe, scancli.exe and scan.exe. Each KIT is a folder that
 // make_kit wrote (base.vidb, files\, names.txt, expected.txt); the ID names
 // it in the table (the targets refer to the kits a, b and c). scan.exe is
-// copied beside each kit's base.
+// copied beside each kit's base. --before DIR adds the scancli.exe and
+// scan.exe of DIR, built from earlier code, to the same rounds (scan.exe as
+// scan-before.exe beside the base).
+//
+// --cold drops the system's page cache before every timed run (for the
+// window, once the files are listed, right before the click on Start). Under
+// Wine that is Linux's cache: the driver writes to /proc/sys/vm/drop_caches
+// through drive Z:, which only root may do; it stops if that fails.
 //
 // Every program is started by CreateProcessW. The floor and scancli.exe are
 // timed from before their start to their end; what a start costs is measured
@@ -62,6 +70,8 @@ struct Kit {
 
 struct Options {
   std::wstring bin;
+  std::wstring before;
+  bool cold = false;
   int rounds = 3;
   double windowBudget = 150;
   double windowLimit = 120;
@@ -107,6 +117,8 @@ bool Parse(int argc, wchar_t** argv, Options& o) {
     const std::wstring a = argv[i];
     const bool hasValue = i + 1 < argc;
     if (a == L"--bin" && hasValue) o.bin = FullPath(argv[++i]);
+    else if (a == L"--before" && hasValue) o.before = FullPath(argv[++i]);
+    else if (a == L"--cold") o.cold = true;
     else if (a == L"--rounds" && hasValue) o.rounds = std::wcstol(argv[++i], nullptr, 10);
     else if (a == L"--window-budget" && hasValue) o.windowBudget = std::wcstod(argv[++i], nullptr);
     else if (a == L"--window-limit" && hasValue) o.windowLimit = std::wcstod(argv[++i], nullptr);
@@ -134,7 +146,23 @@ struct Item {
     WindowFolder,  // the files folder on the command line, then scanned
     List,          // the files folder on the command line, listed only
   } tool;
+  bool before = false;  // the build from earlier code
 };
+
+// Where Wine shows Linux's switch that drops the page cache.
+constexpr wchar_t kDropCaches[] = L"Z:\\proc\\sys\\vm\\drop_caches";
+
+// Drops the page cache, the folder entries and the index nodes, so that the
+// next run reads everything from the device. Pages not yet written are kept,
+// so the kits are written back before the driver starts.
+bool DropPageCache() {
+  HANDLE h = ::CreateFileW(kDropCaches, GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+  if (h == INVALID_HANDLE_VALUE) return false;
+  DWORD written = 0;
+  const bool ok = ::WriteFile(h, "3\n", 2, &written, nullptr) && written == 2;
+  ::CloseHandle(h);
+  return ok;
+}
 
 class Bench {
  public:
@@ -162,6 +190,9 @@ class Bench {
         items_.push_back({"window-folder/" + id, k, Item::Tool::WindowFolder});
       }
       if (wanted(L"list")) items_.push_back({"list/" + id, k, Item::Tool::List});
+      if (o_.before.empty()) continue;
+      if (wanted(L"scancli")) items_.push_back({"scancli-before/" + id, k, Item::Tool::Scancli, true});
+      if (wanted(L"window")) items_.push_back({"window-before/" + id, k, Item::Tool::Window, true});
     }
   }
 
@@ -169,6 +200,11 @@ class Bench {
     for (const Kit& kit : o_.kits) {
       if (!::CopyFileW((o_.bin + L"\\scan.exe").c_str(), (kit.folder + L"\\scan.exe").c_str(),
                        FALSE)) {
+        return false;
+      }
+      if (!o_.before.empty() &&
+          !::CopyFileW((o_.before + L"\\scan.exe").c_str(),
+                       (kit.folder + L"\\scan-before.exe").c_str(), FALSE)) {
         return false;
       }
     }
@@ -198,7 +234,7 @@ class Bench {
   void RunOne(const Item& item, int round) {
     Kit& kit = o_.kits[item.kit];
     const std::wstring floorExe = o_.bin + L"\\floor.exe";
-    const std::wstring scancliExe = o_.bin + L"\\scancli.exe";
+    const std::wstring scancliExe = (item.before ? o_.before : o_.bin) + L"\\scancli.exe";
     switch (item.tool) {
       case Item::Tool::FloorStart:
         Timed(item, round, floorExe, bench::Quoted(kit.base) + L" " + bench::Quoted(emptyList_), 0);
@@ -238,6 +274,7 @@ class Bench {
   // (-1: not a scan).
   void Timed(const Item& item, int round, const std::wstring& exe, const std::wstring& args,
              long long expected) {
+    if (round >= 0) Cool();
     const bench::TimedRun run = bench::RunTimed(exe, args, o_.kits[0].folder, out_, err_);
     if (expected >= 0) {
       const long long lines = (long long)bench::LineCount(out_);
@@ -254,13 +291,15 @@ class Bench {
 
   void Window(const Item& item, int round, Kit& kit) {
     const double started = bench::Now();
-    const std::wstring scanExe = kit.folder + L"\\scan.exe";
+    const std::wstring scanExe = kit.folder + (item.before ? L"\\scan-before.exe" : L"\\scan.exe");
     const std::wstring filesFolder = kit.folder + L"\\files";
     const bench::WindowRun run =
         item.tool == Item::Tool::Window
-            ? bench::RunWindowScan(scanExe, filesFolder, kit.names, o_.windowLimit)
+            ? bench::RunWindowScan(scanExe, filesFolder, kit.names, o_.windowLimit,
+                                   [this] { Cool(); })
             : bench::RunWindowOnFolder(scanExe, filesFolder, kit.names.size(),
-                                       item.tool == Item::Tool::WindowFolder, o_.windowLimit);
+                                       item.tool == Item::Tool::WindowFolder, o_.windowLimit,
+                                       [this] { Cool(); });
     kit.windowLast = bench::Now() - started;
     kit.windowSpent += kit.windowLast;
     if (!run.ok) {
@@ -291,6 +330,14 @@ class Bench {
     timings_.Add("window-start/" + id, round, run.startSeconds);
     timings_.Add("window-choose/" + id, round, run.chooseSeconds);
     if (run.peakWorkingSet >= kit.windowPeak.peakWorkingSet) kit.windowPeak = run;
+  }
+
+  // Before a timed run of a cold benchmark: drops the page cache.
+  void Cool() {
+    if (o_.cold && !DropPageCache()) {
+      std::fprintf(stderr, "drive: --cold cannot drop the page cache: Wine must run as root on Linux\n");
+      std::exit(2);
+    }
   }
 
   void Mismatch(const std::string& what) {
@@ -353,8 +400,10 @@ int Bench::ReportMismatches() const {
 int Bench::Report() const {
   const double floorStart = timings_.Of("start/floor").median;
   const double scancliStart = timings_.Of("start/scancli").median;
-  const auto startOf = [&](const std::string& tool) {
-    return tool == "window" ? 0.0 : tool == "scancli" ? scancliStart : floorStart;
+  const auto startOf = [&](const std::string& tool) -> double {
+    return tool.rfind("window", 0) == 0    ? 0.0
+           : tool.rfind("scancli", 0) == 0 ? scancliStart
+                                           : floorStart;
   };
 
   // A run of the listing alone has nothing else to show.
@@ -377,7 +426,9 @@ int Bench::Report() const {
       {"floor", "floor, base reopened"},
       {"floor-no-reopen", "floor, base kept"},
       {"scancli", "scancli.exe"},
-      {"window", "window, click to totals"}};
+      {"scancli-before", "scancli.exe before"},
+      {"window", "window, click to totals"},
+      {"window-before", "window before, click to totals"}};
   for (const Kit& kit : o_.kits) {
     const std::string id = Utf8(kit.id);
     for (const auto& [tool, label] : kTools) {
@@ -452,6 +503,14 @@ int Bench::Report() const {
         timings_.Ratio("window/" + id, "scancli/" + id, 0, scancliStart),
         kit.id == L"c" ? 0 : 1.5);
   }
+  for (const Kit& kit : o_.kits) {
+    if (o_.before.empty()) break;
+    const std::string id = Utf8(kit.id);
+    row("scancli.exe / scancli.exe before", id, "scancli/" + id, "scancli-before/" + id,
+        timings_.Ratio("scancli/" + id, "scancli-before/" + id, scancliStart, scancliStart), 0);
+    row("window / window before", id, "window/" + id, "window-before/" + id,
+        timings_.Ratio("window/" + id, "window-before/" + id, 0, 0), 0);
+  }
   if (const Kit* c = kitIndex(L"c")) {
     for (const wchar_t* small : {L"a", L"b"}) {
       const Kit* k = kitIndex(small);
@@ -497,9 +556,9 @@ int wmain(int argc, wchar_t** argv) {
   Options o;
   if (!Parse(argc, argv, o)) {
     std::fprintf(stderr,
-                 "usage: drive --bin DIR [--rounds N] [--window-budget SECONDS] "
-                 "[--window-limit SECONDS] [--results FILE] [--tools floor,scancli,window,window-folder,list] "
-                 "ID=KIT...\n");
+                 "usage: drive --bin DIR [--before DIR] [--cold] [--rounds N] "
+                 "[--window-budget SECONDS] [--window-limit SECONDS] [--results FILE] "
+                 "[--tools floor,scancli,window,window-folder,list] ID=KIT...\n");
     return 2;
   }
   for (Kit& kit : o.kits) {

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # The Windows benchmark from a clean clone, in one command (under Wine here):
-#   bench/run-windows.sh [--quick] [drive options, e.g. --rounds 5 --window-limit 600]
+#   bench/run-windows.sh [--quick] [--cold] [--baseline REF] [drive options, e.g. --rounds 5 --window-limit 600]
 # Installs what is missing, builds scan.exe, scancli.exe, the Win32 floor and
 # the driver into build/bench-windows (and the kit generator for Linux into
 # build/bench-kit), writes the three kits, brings up Wine on the display
@@ -17,13 +17,32 @@
 #      list from its command line (not scanned; tables in results-tree.md)
 # --quick: kits a tenth of that size, one round, window scans stopped at 60 s:
 # a smoke run of the whole chain, not figures to quote.
+# --cold: the page cache is dropped before every timed run (for the window,
+# right before the click on Start); needs root, says so and stops otherwise.
+# --baseline REF: scancli.exe and scan.exe as of the git commit REF are built
+# into build/bench-windows-baseline and timed in the same rounds.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 quick=0
-if [ "${1:-}" = --quick ]; then
-  quick=1
-  shift
+cold=0
+baseline=
+drive_args=()
+while (($#)); do
+  case "$1" in
+    --quick) quick=1; shift ;;
+    --cold) cold=1; drive_args+=(--cold); shift ;;
+    --baseline)
+      [ $# -ge 2 ] || { echo "bench/run-windows.sh: --baseline needs a git commit" >&2; exit 2; }
+      baseline=$2
+      shift 2
+      ;;
+    *) drive_args+=("$1"); shift ;;
+  esac
+done
+if ((cold)) && [ "$(id -u)" -ne 0 ]; then
+  echo "bench/run-windows.sh: --cold drops the page cache before every run, which needs root; run it as root" >&2
+  exit 2
 fi
 
 scripts/setup.sh
@@ -34,6 +53,20 @@ cmake --preset linux -B "$kit_build" -DSCAN_TESTS=OFF >/dev/null
 cmake --build "$kit_build" -j2 --target make_kit
 cmake --preset windows -B "$build" -DSCAN_TESTS=OFF >/dev/null
 cmake --build "$build" -j2 --target scan scancli floor drive
+if [ -n "$baseline" ]; then
+  # The earlier code, as committed, built the same way in a folder of its own.
+  before=build/bench-windows-baseline
+  commit=$(git rev-parse --verify "$baseline^{commit}")
+  if [ "$(cat "$before/commit" 2>/dev/null)" != "$commit" ]; then
+    rm -rf "$before"
+    mkdir -p "$before/src"
+    git archive "$commit" | tar -x -C "$before/src"
+    echo "$commit" >"$before/commit"
+  fi
+  (cd "$before/src" && cmake --preset windows -B ../build -DSCAN_TESTS=OFF >/dev/null)
+  cmake --build "$before/build" -j2 --target scan scancli
+  echo "baseline: scancli.exe and scan.exe as of $(git log -1 --format='%h %s' "$commit")"
+fi
 
 scale=1
 kits=$build/kits
@@ -50,6 +83,9 @@ make_kit=$kit_build/bin/make_kit
 [ -f "$kits/t/expected.txt" ] && [ "$(wc -l <"$kits/t/names.txt")" -eq $((100000 / scale)) ] ||
   "$make_kit" --out "$kits/t" --files $((100000 / scale)) --per-folder 100 --every 1000000
 
+# A cold run drops only pages that are written back: the kits are, now.
+((cold)) && sync
+
 export WINE_ENV_DISPLAY=${WINE_ENV_DISPLAY:-:85}
 # shellcheck source=scripts/wine-env.sh
 source scripts/wine-env.sh
@@ -58,10 +94,11 @@ trap wine_env_down EXIT
 
 echo "machine: $(nproc) cores, $(wine --version), kernel $(uname -r)"
 win() { winepath -w "$1" 2>/dev/null; }
+[ -n "$baseline" ] && drive_args+=(--before "$(win "$before/build/bin")")
 # Wine notes on its own stderr that the volume of Z: has no serial number;
 # that is not the benchmark's business.
 wine "$build/bin/drive.exe" --bin "$(win "$build/bin")" --results "$(win "$build/results.tsv")" \
-  "${options[@]}" "$@" a="$(win "$kits/a")" b="$(win "$kits/b")" c="$(win "$kits/c")" \
+  "${options[@]}" "${drive_args[@]}" a="$(win "$kits/a")" b="$(win "$kits/b")" c="$(win "$kits/c")" \
   2> >(grep --line-buffered -v 'FS volume label and serial are not available' >&2) | tee "$build/results.md"
 # The tree: listed by the window only, three times.
 wine "$build/bin/drive.exe" --bin "$(win "$build/bin")" --rounds "$( ((quick)) && echo 1 || echo 3)" \

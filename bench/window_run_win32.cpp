@@ -150,10 +150,12 @@ WindowRun Close(Process& scan, const Window& w, WindowRun run);
 
 // Clicks Start, waits for the totals, reads them and the peak memory, and
 // closes the window.
-WindowRun ScanAndClose(Process& scan, const Window& w, WindowRun run, double limitSeconds) {
+WindowRun ScanAndClose(Process& scan, const Window& w, WindowRun run, double limitSeconds,
+                       const std::function<void()>& beforeClick) {
   // The totals show in panels 1 and 2 once the scan has completed; Start is
   // disabled while it runs, which is asked of the server, not of the
   // window, so that waiting does not slow the scan down.
+  beforeClick();
   const double clicked = Now();
   ::PostMessageW(w.start, BM_CLICK, 0, 0);
   run.cutOff = !WaitUntil(
@@ -182,7 +184,8 @@ WindowRun Close(Process& scan, const Window& w, WindowRun run) {
 }  // namespace
 
 WindowRun RunWindowScan(const std::wstring& scanExe, const std::wstring& filesFolder,
-                        const std::vector<std::wstring>& names, double limitSeconds) {
+                        const std::vector<std::wstring>& names, double limitSeconds,
+                        const std::function<void()>& beforeClick) {
   constexpr double kTimeout = 900;  // for every step but the scan
   WindowRun run;
   const double started = Now();
@@ -217,11 +220,12 @@ WindowRun RunWindowScan(const std::wstring& scanExe, const std::wstring& filesFo
   run.chooseSeconds = Now() - chosen;
   ::WaitForInputIdle(scan.Handle(), 10000);
   run.chosenPeakWorkingSet = MemoryOf(scan.Handle()).PeakWorkingSetSize;
-  return ScanAndClose(scan, w, run, limitSeconds);
+  return ScanAndClose(scan, w, run, limitSeconds, beforeClick);
 }
 
 WindowRun RunWindowOnFolder(const std::wstring& scanExe, const std::wstring& filesFolder,
-                            std::size_t files, bool scan, double limitSeconds) {
+                            std::size_t files, bool scan, double limitSeconds,
+                            const std::function<void()>& beforeClick) {
   constexpr double kTimeout = 900;
   WindowRun run;
   const double started = Now();
@@ -241,7 +245,7 @@ WindowRun RunWindowOnFolder(const std::wstring& scanExe, const std::wstring& fil
   ::WaitForInputIdle(program.Handle(), 10000);
   run.chosenPeakWorkingSet = MemoryOf(program.Handle()).PeakWorkingSetSize;
   if (!scan) return Close(program, w, run);
-  return ScanAndClose(program, w, run, limitSeconds);
+  return ScanAndClose(program, w, run, limitSeconds, beforeClick);
 }
 
 }  // namespace bench

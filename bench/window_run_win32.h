@@ -5,6 +5,7 @@
 // is clicked, and the totals are read from its status bar.
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -30,13 +31,17 @@ struct WindowRun {
 // typed into the dialog's file-name box as one list of quoted names. A scan
 // still running after `limitSeconds` is stopped by closing the window; the
 // run then counts as cut off, and its figures are lower bounds.
+// `beforeClick` runs once the files are listed, right before the click on
+// Start (to drop the caches for a cold scan, say).
 WindowRun RunWindowScan(const std::wstring& scanExe, const std::wstring& filesFolder,
-                        const std::vector<std::wstring>& names, double limitSeconds);
+                        const std::vector<std::wstring>& names, double limitSeconds,
+                        const std::function<void()>& beforeClick = [] {});
 
 // The same with `filesFolder` on scan.exe's command line instead of the
 // dialog: the window lists the folder's tree, which holds `files` files.
 // Without `scan`, the run ends once they are listed.
 WindowRun RunWindowOnFolder(const std::wstring& scanExe, const std::wstring& filesFolder,
-                            std::size_t files, bool scan, double limitSeconds);
+                            std::size_t files, bool scan, double limitSeconds,
+                            const std::function<void()>& beforeClick = [] {});
 
 }  // namespace bench

@@ -51,6 +51,11 @@ class NativeFileList final : public scan::FileList {
     if (position >= paths_.size()) return std::nullopt;
     return scan::Path(paths_[position]);
   }
+  bool PathAhead(std::size_t position, NativeString& path) const override {
+    if (position >= paths_.size()) return false;
+    path = paths_[position];
+    return true;
+  }
 
  private:
   std::vector<NativeString> paths_;

@@ -103,6 +103,11 @@ class StoppingFileList final : public scan::FileList {
     if (observer_.Stopping()) return std::nullopt;
     return inner_.At(position);
   }
+  // Asks nothing of the observer: when the scan notices a stop must not
+  // depend on how often it reads ahead. The read-ahead ends with the scan.
+  bool PathAhead(std::size_t position, scan::Path::string_type& path) const override {
+    return inner_.PathAhead(position, path);
+  }
 
  private:
   const scan::FileList& inner_;

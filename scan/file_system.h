@@ -64,6 +64,37 @@ class RandomAccessFile {
   // first; an error of the device or system comes back as IoError.
   virtual Result<std::size_t> ReadAt(std::uint64_t offset, std::uint8_t* buffer,
                                      std::size_t length) = 0;
+
+  // Asks for the bytes from `offset` to `offset + length` to be brought into
+  // the system's cache, so that a later read of them, through this handle or
+  // another, need not wait for the device. Hands no bytes back and may
+  // return before they have arrived; a failure is left for that later read
+  // to meet. True if every byte was in the cache already, where the system
+  // can tell that cheaply; false if they had to be asked for, or if it
+  // cannot tell. The default reads them through ReadAt into a scratch
+  // buffer, and cannot tell.
+  virtual bool Prefetch(std::uint64_t offset, std::uint64_t length);
+};
+
+// How a scan reads ahead on a file system (scan/read_ahead.h): while one entry
+// has its turn, the parts of the next few entries that their turns will read
+// are fetched, so that those turns find them in the cache.
+struct ReadAheadPlan {
+  enum class Mode {
+    Off,           // every read waits for the device at its own turn
+    OnScanThread,  // each entry is fetched on the scanning thread, when it
+                   // comes within reach: the same calls in a fixed order,
+                   // for tests
+    Threads,       // `threads` threads fetch while the scan goes on
+  };
+  Mode mode = Mode::Off;
+  unsigned threads = 0;
+  // How many entries past the one whose turn it is may have been handed over
+  // for fetching.
+  std::size_t filesAhead = 0;
+  // A list with fewer entries is scanned without read-ahead: starting
+  // threads would cost more than the few reads could save.
+  std::size_t minimumEntries = 0;
 };
 
 // What a name in a folder is. Links are never followed: a symbolic link or
@@ -110,6 +141,11 @@ class FileSystem {
   // How far apart two modification times must be, in Now() units, to be told
   // apart on any file system the base may lie on.
   virtual std::int64_t TimestampResolution() = 0;
+
+  // How a scan is to read ahead here; by default it does not. A file system
+  // whose plan runs threads must take OpenForReading, and the calls of the
+  // files it returns, from several threads at once.
+  virtual ReadAheadPlan PlanReadAhead() { return {}; }
 };
 
 // The operating system's file system.

@@ -6,9 +6,11 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/uio.h>
 #include <time.h>
 #include <unistd.h>
 
+#include <array>
 #include <cerrno>
 #include <climits>
 #include <memory>
@@ -86,7 +88,30 @@ class LinuxFile final : public RandomAccessFile {
     return done;
   }
 
+  bool Prefetch(std::uint64_t offset, std::uint64_t length) override {
+    // Queues the reads of the missing pages and returns without waiting for
+    // them, so that one thread keeps the device busy with many files at once.
+    ::posix_fadvise(fd_.get(), static_cast<off_t>(offset), static_cast<off_t>(length),
+                    POSIX_FADV_WILLNEED);
+    // Asked only now: a read that finds no page at all in the cache starts
+    // the kernel's own read-ahead, several times the span, while pages
+    // that are on their way make it give up at once. A page that the
+    // device delivered within these microseconds counts as cached.
+    return Cached(offset, length);
+  }
+
  private:
+  // Whether every byte of the range is in the page cache: a read that may
+  // not wait for the device (RWF_NOWAIT) then comes back whole. Reads a few
+  // pages at most; a longer range counts as not cached.
+  bool Cached(std::uint64_t offset, std::uint64_t length) const {
+    std::array<std::uint8_t, 16 * 1024> scratch;
+    if (length > scratch.size()) return false;
+    iovec into{scratch.data(), static_cast<std::size_t>(length)};
+    const ssize_t n = ::preadv2(fd_.get(), &into, 1, static_cast<off_t>(offset), RWF_NOWAIT);
+    return n == static_cast<ssize_t>(length);
+  }
+
   Descriptor fd_;
   FileIdentity identity_;
 };
@@ -169,6 +194,18 @@ class LinuxFileSystem final : public FileSystem {
 
   // Two seconds covers the coarsest file systems a base may lie on (FAT).
   std::int64_t TimestampResolution() override { return 2'000'000'000; }
+
+  // One thread is enough here: posix_fadvise(WILLNEED) only queues the
+  // reads, so while the scan is at one file the thread has put in the
+  // requests of the next dozens, and the device serves them side by side.
+  // The opens themselves seldom wait, since ext4 and its kind read the
+  // index nodes of a folder's files in bulk. More threads only contended
+  // for the two cores on the benchmark machine (docs/benchmarks.md, "Cold
+  // cache"). Each file in reach holds at most the three pages of its probes,
+  // so 64 files in reach ask for at most 768 KiB.
+  ReadAheadPlan PlanReadAhead() override {
+    return {ReadAheadPlan::Mode::Threads, /*threads=*/1, /*filesAhead=*/64, /*minimumEntries=*/16};
+  }
 };
 
 }  // namespace

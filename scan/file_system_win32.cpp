@@ -243,6 +243,18 @@ class Win32FileSystem final : public FileSystem {
   // Two seconds (in 100 ns ticks) covers FAT, the coarsest file system a base
   // may lie on.
   std::int64_t TimestampResolution() override { return 20'000'000; }
+
+  // Windows has no call that asks for a file's bytes without waiting for
+  // them (PrefetchVirtualMemory wants a mapped view, which costs more to
+  // make than the read it would save), and a buffered read with OVERLAPPED
+  // may still complete on the calling thread. So the read-ahead reads the
+  // probe span with a plain ReadFile (RandomAccessFile::Prefetch's default),
+  // and each thread has one file in flight: a few threads give the device a
+  // few requests at a time. Each holds one file and at most the 12 KiB of
+  // its probes.
+  ReadAheadPlan PlanReadAhead() override {
+    return {ReadAheadPlan::Mode::Threads, /*threads=*/4, /*filesAhead=*/32, /*minimumEntries=*/16};
+  }
 };
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "scan/base_snapshot.h"
+#include "scan/read_ahead.h"
 
 namespace scan {
 namespace {
@@ -18,7 +19,12 @@ class Scan {
 
   ScanOutcome Run(const FileList& files) {
     const std::size_t count = files.Count();
+    // Fetches what the next entries' turns will read while this one's runs;
+    // it stops with the scan, however the scan ends.
+    ReadAhead readAhead(files, count, fs_);
     for (std::size_t position = 0; position < count; ++position) {
+      readAhead.TurnOf(position);
+
       // The base is opened afresh for every entry, so that a base removed
       // during the scan is noticed at the next entry.
       auto base = OpenBase(fs_, basePath_);

@@ -28,6 +28,14 @@ class FileList {
   virtual std::size_t Count() const = 0;
   // The entry at `position`, or nothing if the list no longer has it.
   virtual std::optional<Path> At(std::size_t position) const = 0;
+
+  // For reading ahead of the scan: copies the entry at `position`, as the
+  // list holds it now, into `path`. False if the list no longer has it, or
+  // does not offer its entries before their turn (the default: the scan then
+  // reads nothing ahead). Called on the scanning thread only, between turns;
+  // it must be cheap and change nothing. It is no substitute for At(): the
+  // scan still fetches every entry at its own turn.
+  virtual bool PathAhead(std::size_t /*position*/, Path::string_type& /*path*/) const { return false; }
 };
 
 // A FileList over a fixed vector.
@@ -38,6 +46,11 @@ class FixedFileList final : public FileList {
   std::optional<Path> At(std::size_t position) const override {
     if (position >= paths_.size()) return std::nullopt;
     return paths_[position];
+  }
+  bool PathAhead(std::size_t position, Path::string_type& path) const override {
+    if (position >= paths_.size()) return false;
+    path = paths_[position].native();
+    return true;
   }
 
  private:

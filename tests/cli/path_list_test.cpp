@@ -110,5 +110,15 @@ TEST(NativeFileListTest, GivesEachEntryByPositionAndNothingPastTheEnd) {
   EXPECT_EQ(list.At(3), std::nullopt);
 }
 
+TEST(NativeFileListTest, OffersEachEntryAheadOfItsTurnAndNothingPastTheEnd) {
+  const NativeFileList list({P("b").native(), P("a").native()});
+  NativeString path;
+  ASSERT_TRUE(list.PathAhead(1, path));
+  EXPECT_EQ(path, P("a").native());
+  ASSERT_TRUE(list.PathAhead(0, path));
+  EXPECT_EQ(path, P("b").native());
+  EXPECT_FALSE(list.PathAhead(2, path));
+}
+
 }  // namespace
 }  // namespace scancli::testing

@@ -2,6 +2,7 @@
 // Small fixtures for the core's tests: signatures, bases and files built from
 // them, and an observer that writes down what a scan reports.
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <utility>
@@ -38,18 +39,26 @@ inline Bytes FileOf(std::size_t size, const std::vector<std::pair<std::size_t, S
 }
 
 // A list a test may change while a scan runs, as the window's list can be
-// changed; it counts how often the scan fetched an entry.
+// changed; it counts how often the scan fetched an entry, and offers its
+// entries ahead of their turn as they are now.
 class EditableList final : public FileList {
  public:
   explicit EditableList(std::vector<Path> initial = {}) : paths(std::move(initial)) {}
   std::vector<Path> paths;
   mutable int fetches = 0;
+  mutable std::size_t furthestAhead = 0;  // the furthest position asked ahead, plus one
 
   std::size_t Count() const override { return paths.size(); }
   std::optional<Path> At(std::size_t position) const override {
     ++fetches;
     if (position >= paths.size()) return std::nullopt;
     return paths[position];
+  }
+  bool PathAhead(std::size_t position, Path::string_type& path) const override {
+    furthestAhead = std::max(furthestAhead, position + 1);
+    if (position >= paths.size()) return false;
+    path = paths[position].native();
+    return true;
   }
 };
 
