@@ -19,8 +19,8 @@
 //
 // --cold drops the system's page cache before every timed run (for the
 // window, once the files are listed, right before the click on Start). Under
-// Wine that is Linux's cache: the driver writes to /proc/sys/vm/drop_caches
-// through drive Z:, which only root may do; it stops if that fails.
+// Wine that is Linux's cache: the driver has a shell write to
+// /proc/sys/vm/drop_caches, which only root may do; it stops if that fails.
 //
 // Every program is started by CreateProcessW. The floor and scancli.exe are
 // timed from before their start to their end; what a start costs is measured
@@ -149,19 +149,34 @@ struct Item {
   bool before = false;  // the build from earlier code
 };
 
-// Where Wine shows Linux's switch that drops the page cache.
-constexpr wchar_t kDropCaches[] = L"Z:\\proc\\sys\\vm\\drop_caches";
-
 // Drops the page cache, the folder entries and the index nodes, so that the
-// next run reads everything from the device. Pages not yet written are kept,
-// so the kits are written back before the driver starts.
+// next run reads everything from the device: under Wine, Linux's, through a
+// shell that Wine starts like any program (CreateFileW of the switch in
+// /proc fails with "access denied" under Wine, even as root). Pages not yet
+// written back are written first. The process Wine hands back for a Linux
+// program may end before the program does, with an exit status of its own,
+// so the shell leaves a mark once the cache is dropped, and the driver waits
+// for it (a minute at most: writing back may take a while).
 bool DropPageCache() {
-  HANDLE h = ::CreateFileW(kDropCaches, GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
-  if (h == INVALID_HANDLE_VALUE) return false;
-  DWORD written = 0;
-  const bool ok = ::WriteFile(h, "3\n", 2, &written, nullptr) && written == 2;
-  ::CloseHandle(h);
-  return ok;
+  const std::wstring mark = L"/tmp/scan-bench-dropped-" + std::to_wstring(::GetCurrentProcessId());
+  std::wstring command = L"Z:\\bin\\sh -c \"rm -f " + mark +
+                         L" && sync && echo 3 > /proc/sys/vm/drop_caches && touch " + mark + L"\"";
+  STARTUPINFOW startup{};
+  startup.cb = sizeof startup;
+  PROCESS_INFORMATION process{};
+  if (!::CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
+                        &startup, &process)) {
+    return false;
+  }
+  ::CloseHandle(process.hThread);
+  ::CloseHandle(process.hProcess);
+  std::wstring windowsMark = L"Z:" + mark;
+  std::replace(windowsMark.begin(), windowsMark.end(), L'/', L'\\');
+  for (int waited = 0; waited < 60000; waited += 5) {
+    if (::DeleteFileW(windowsMark.c_str())) return true;
+    ::Sleep(5);
+  }
+  return false;
 }
 
 class Bench {

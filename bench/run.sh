@@ -38,19 +38,8 @@ cmake --preset linux -B "$build" -DSCAN_TESTS=OFF >/dev/null
 cmake --build "$build" -j2 --target scancli floor make_corpus
 
 if [ -n "$baseline" ]; then
-  # The earlier code, as committed, built the same way in a folder of its own.
-  before=build/bench-baseline
-  commit=$(git rev-parse --verify "$baseline^{commit}")
-  if [ "$(cat "$before/commit" 2>/dev/null)" != "$commit" ]; then
-    rm -rf "$before"
-    mkdir -p "$before/src"
-    git archive "$commit" | tar -x -C "$before/src"
-    echo "$commit" >"$before/commit"
-  fi
-  (cd "$before/src" && cmake --preset linux -B ../build -DSCAN_TESTS=OFF >/dev/null)
-  cmake --build "$before/build" -j2 --target scancli
-  args+=(--baseline-scancli "$before/build/bin/scancli")
-  echo "baseline: scancli as of $(git log -1 --format='%h %s' "$commit")"
+  bench/build-baseline.sh "$baseline" linux build/bench-baseline scancli
+  args+=(--baseline-scancli build/bench-baseline/build/bin/scancli)
 fi
 
 results="$build/results${cold:+-cold}.json"

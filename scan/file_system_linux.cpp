@@ -195,16 +195,18 @@ class LinuxFileSystem final : public FileSystem {
   // Two seconds covers the coarsest file systems a base may lie on (FAT).
   std::int64_t TimestampResolution() override { return 2'000'000'000; }
 
-  // One thread is enough here: posix_fadvise(WILLNEED) only queues the
-  // reads, so while the scan is at one file the thread has put in the
-  // requests of the next dozens, and the device serves them side by side.
-  // The opens themselves seldom wait, since ext4 and its kind read the
-  // index nodes of a folder's files in bulk. More threads only contended
-  // for the two cores on the benchmark machine (docs/benchmarks.md, "Cold
-  // cache"). Each file in reach holds at most the three pages of its probes,
-  // so 64 files in reach ask for at most 768 KiB.
+  // posix_fadvise(WILLNEED) only queues the reads of the pages, so a thread
+  // never waits for a file's data: while the scan is at one file, the
+  // requests of the next dozens are with the device, which serves them side
+  // by side. What a thread does wait for is the open of a file whose index
+  // node or folder block has not been read yet; a second thread overlaps
+  // those waits. On the benchmark machine, cold, one thread came to 1.13
+  // times the time of 32 files in flight, two to 1.03, four to 0.98
+  // (docs/benchmarks.md, "Cold cache"): two, on a machine of two cores.
+  // Each file in reach holds at most the three pages of its probes, so 64
+  // files in reach ask for at most 768 KiB.
   ReadAheadPlan PlanReadAhead() override {
-    return {ReadAheadPlan::Mode::Threads, /*threads=*/1, /*filesAhead=*/64, /*minimumEntries=*/16};
+    return {ReadAheadPlan::Mode::Threads, /*threads=*/2, /*filesAhead=*/64, /*minimumEntries=*/16};
   }
 };
 

@@ -244,17 +244,21 @@ class Win32FileSystem final : public FileSystem {
   // may lie on.
   std::int64_t TimestampResolution() override { return 20'000'000; }
 
-  // Windows has no call that asks for a file's bytes without waiting for
-  // them (PrefetchVirtualMemory wants a mapped view, which costs more to
-  // make than the read it would save), and a buffered read with OVERLAPPED
-  // may still complete on the calling thread. So the read-ahead reads the
-  // probe span with a plain ReadFile (RandomAccessFile::Prefetch's default),
-  // and each thread has one file in flight: a few threads give the device a
-  // few requests at a time. Each holds one file and at most the 12 KiB of
-  // its probes.
-  ReadAheadPlan PlanReadAhead() override {
-    return {ReadAheadPlan::Mode::Threads, /*threads=*/4, /*filesAhead=*/32, /*minimumEntries=*/16};
-  }
+  // No read-ahead here, for now. Windows has no cheap way to tell whether a
+  // file's bytes are cached, so a read-ahead could not rest on a warm scan;
+  // and plain reads, which is what Windows offers to bring bytes in (a
+  // buffered read with OVERLAPPED may still complete on the calling
+  // thread), cost an open, a read and a close per file in the read-ahead's
+  // threads. Under Wine, on the benchmark machine, that made scancli.exe
+  // 1.22 to 1.35 times slower on a warm cache and 1.26 times slower on a
+  // cold one, the window 1.11 to 1.29 and 1.02 (docs/benchmarks.md, "Cold
+  // cache"): every open and close is a request to Wine's server, and those
+  // cost more than the disk's wait. The plan with threads and plain reads
+  // (RandomAccessFile::Prefetch's default) works here, and the tests run it;
+  // what is missing is the tell: on Windows an overlapped read of a handle
+  // opened for it completes at once only from the cache (Wine completes
+  // every one at once).
+  ReadAheadPlan PlanReadAhead() override { return {}; }
 };
 
 }  // namespace

@@ -137,9 +137,12 @@ bool ReadAhead::Sample(std::size_t position) {
   // The next entry, fetched here and now: if it was not cached, it is on its
   // way, and the entries after it are handed over.
   Upcoming next{position + 1, {}};
-  const Fetched fetched = next.position < count_ && files_.PathAhead(next.position, next.path)
-                              ? Fetch(next)
-                              : Fetched::NothingAsked;
+  if (next.position >= count_) return false;
+  if (!files_.PathAhead(next.position, next.path)) {
+    Stop();  // the list offers no entries ahead, or no longer has them
+    return false;
+  }
+  const Fetched fetched = Fetch(next);
   // An entry that tells nothing (missing, small) is followed by the next.
   nextSample_ = position + (fetched == Fetched::NothingAsked ? 1 : kSampleStride);
   if (fetched != Fetched::Requested) return false;

@@ -38,15 +38,12 @@ TEST(ProbeSpanTest, CoversTheProbesPagesCutAtTheEndOfTheFile) {
 // A list without read-ahead: it offers no entry before its turn.
 class OnlyAtTurnList final : public FileList {
  public:
-  explicit OnlyAtTurnList(std::vector<Path> paths) : paths_(std::move(paths)) {}
-  std::size_t Count() const override { return paths_.size(); }
-  std::optional<Path> At(std::size_t position) const override {
-    if (position >= paths_.size()) return std::nullopt;
-    return paths_[position];
-  }
+  explicit OnlyAtTurnList(std::vector<Path> paths) : list_(std::move(paths)) {}
+  std::size_t Count() const override { return list_.Count(); }
+  std::optional<Path> At(std::size_t position) const override { return list_.At(position); }
 
  private:
-  std::vector<Path> paths_;
+  FixedFileList list_;
 };
 
 class ReadAheadTest : public ::testing::Test {

@@ -3,29 +3,27 @@
 #include "open_handles.h"
 
 namespace scan::reliability {
+namespace {
 
-long OpenHandleCount() {
-  // Reading the folder opens one descriptor of its own; it is in every count
-  // alike, so differences stay exact.
-  DIR* fds = ::opendir("/proc/self/fd");
-  if (fds == nullptr) return -1;
+// The entries of a folder of /proc/self, "." and ".." left out; -1 if it
+// cannot be read.
+long EntriesOf(const char* folder) {
+  DIR* dir = ::opendir(folder);
+  if (dir == nullptr) return -1;
   long count = 0;
-  while (const dirent* entry = ::readdir(fds)) {
+  while (const dirent* entry = ::readdir(dir)) {
     if (entry->d_name[0] != '.') ++count;
   }
-  ::closedir(fds);
+  ::closedir(dir);
   return count;
 }
 
-long ThreadCount() {
-  DIR* tasks = ::opendir("/proc/self/task");
-  if (tasks == nullptr) return -1;
-  long count = 0;
-  while (const dirent* entry = ::readdir(tasks)) {
-    if (entry->d_name[0] != '.') ++count;
-  }
-  ::closedir(tasks);
-  return count;
-}
+}  // namespace
+
+// Reading the folder opens one descriptor of its own; it is in every count
+// alike, so differences stay exact.
+long OpenHandleCount() { return EntriesOf("/proc/self/fd"); }
+
+long ThreadCount() { return EntriesOf("/proc/self/task"); }
 
 }  // namespace scan::reliability
