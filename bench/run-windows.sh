@@ -52,18 +52,8 @@ cmake --build "$kit_build" -j2 --target make_kit
 cmake --preset windows -B "$build" -DSCAN_TESTS=OFF >/dev/null
 cmake --build "$build" -j2 --target scan scancli floor drive
 if [ -n "$baseline" ]; then
-  # The earlier code, as committed, built the same way in a folder of its own.
   before=build/bench-windows-baseline
-  commit=$(git rev-parse --verify "$baseline^{commit}")
-  if [ "$(cat "$before/commit" 2>/dev/null)" != "$commit" ]; then
-    rm -rf "$before"
-    mkdir -p "$before/src"
-    git archive "$commit" | tar -x -C "$before/src"
-    echo "$commit" >"$before/commit"
-  fi
-  (cd "$before/src" && cmake --preset windows -B ../build -DSCAN_TESTS=OFF >/dev/null)
-  cmake --build "$before/build" -j2 --target scan scancli
-  echo "baseline: scancli.exe and scan.exe as of $(git log -1 --format='%h %s' "$commit")"
+  bench/build-baseline.sh "$baseline" windows "$before" scan scancli
 fi
 
 scale=1
