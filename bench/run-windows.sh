@@ -54,7 +54,6 @@ cmake --build "$kit_build" -j2 --target make_kit
 cmake --preset windows -B "$build" -DSCAN_TESTS=OFF >/dev/null
 cmake --build "$build" -j2 --target scan scancli floor drive
 if [ -n "$baseline" ]; then
-  # The earlier code, as committed, built the same way in a folder of its own.
   before=build/bench-windows-baseline
   bench/build-baseline.sh "$baseline" windows "$before" scan scancli
 fi

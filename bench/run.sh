@@ -31,6 +31,11 @@ while (($#)); do
   esac
 done
 
+if [ -n "$cold" ] && [ "$(id -u)" -ne 0 ]; then
+  echo "bench/run.sh: --cold drops the page cache before every run, which needs root; run it as root" >&2
+  exit 2
+fi
+
 scripts/setup.sh yara clamav time gnuplot-nox
 
 build=build/bench
