@@ -387,19 +387,20 @@ void Bench::ReportListing() const {
     const Spread scan = timings_.Of("window-folder/" + id);
     const Spread listed = list.runs ? list : timings_.Of("window-folder-list/" + id);
     if (listed.runs == 0) continue;
+    // A scan cut off at the limit gives lower bounds; no scan gives "—".
     const bool cut = cut_.count("window-folder/" + id) > 0;
+    const auto scanned = [&](const char* format, double value) {
+      if (scan.runs == 0) return std::string("—");
+      char text[32];
+      std::snprintf(text, sizeof text, format, value);
+      return (cut ? "≥ " : "") + std::string(text);
+    };
     std::printf("| %s | %s | %zu | %zu | %.2f | %s | %.1f | %s |\n",
                 list.runs ? "listed only" : "listed and scanned", id.c_str(), kit.names.size(),
-                listed.runs, listed.median,
-                scan.runs ? ((cut ? "≥ " : "") + std::to_string(scan.median).substr(0, 6)).c_str()
-                          : "—",
+                listed.runs, listed.median, scanned("%.3f", scan.median).c_str(),
                 MiB(kit.folderPeak.chosenPeakWorkingSet),
-                scan.runs ? ((cut ? "≥ " : "") +
-                             std::to_string(MiB(kit.folderPeak.peakWorkingSet)).substr(0, 5))
-                                .c_str()
-                          : "—");
+                scanned("%.1f", MiB(kit.folderPeak.peakWorkingSet)).c_str());
   }
-
 }
 
 int Bench::ReportMismatches() const {
