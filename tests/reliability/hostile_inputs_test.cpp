@@ -53,7 +53,7 @@ class TruncatingFileSystem final : public FileSystem {
 
   Result<std::unique_ptr<RandomAccessFile>> OpenForReading(const Path& path, Sharing sharing) override {
     auto file = os_.OpenForReading(path, sharing);
-    if (file && path == victim_) fs::resize_file(path, keep_);
+    if (file && path == victim_) SetFileSize(path, keep_);
     return file;
   }
   std::int64_t Now() override { return os_.Now(); }
@@ -146,9 +146,9 @@ INSTANTIATE_TEST_SUITE_P(
         BaseChange{"removed", [](const Path& p) { fs::remove(p); }, Kind::BaseNotFound, 0, 0, {}, false},
         // Two whole records and part of a third are left: the first probe is
         // compared with the two, then the third cannot be read.
-        BaseChange{"shrunk", [](const Path& p) { fs::resize_file(p, 45); }, Kind::IoFailure,
+        BaseChange{"shrunk", [](const Path& p) { SetFileSize(p, 45); }, Kind::IoFailure,
                    kReadBeyondEndOfFile, 1, {1}, false},
-        BaseChange{"emptied", [](const Path& p) { fs::resize_file(p, 0); }, Kind::IoFailure,
+        BaseChange{"emptied", [](const Path& p) { SetFileSize(p, 0); }, Kind::IoFailure,
                    kReadBeyondEndOfFile, 1, {}, false},
         BaseChange{"rewritten", RewriteWithRecordsThatMatchNothing, Kind::Completed, 0, 4, {}, true}),
     [](const auto& info) { return std::string(info.param.name); });

@@ -114,7 +114,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(Ending{"completed", Kind::Completed, 0, nullptr, false},
                       Ending{"stopped", Kind::BaseNotFound, 0, [](const Path& p) { fs::remove(p); }, false},
                       Ending{"failed", Kind::IoFailure, kReadBeyondEndOfFile,
-                             [](const Path& p) { fs::resize_file(p, 30); }, false},
+                             [](const Path& p) { SetFileSize(p, 30); }, false},
                       Ending{"cancelled", Kind::Cancelled, 0, nullptr, true}),
     [](const auto& info) { return std::string(info.param.name); });
 

@@ -119,7 +119,7 @@ INSTANTIATE_TEST_SUITE_P(
                       Ending{"base_removed", Kind::BaseNotFound, 0, [](const Path& p) { fs::remove(p); }, false,
                              false},
                       Ending{"base_shrunk", Kind::IoFailure, kReadBeyondEndOfFile,
-                             [](const Path& p) { fs::resize_file(p, 30); }, false, false},
+                             [](const Path& p) { SetFileSize(p, 30); }, false, false},
                       Ending{"cancelled", Kind::Cancelled, 0, nullptr, true, false},
                       Ending{"exception", Kind::Completed, -1, nullptr, false, true}),
     [](const auto& info) { return std::string(info.param.name); });

@@ -38,7 +38,7 @@ Path ScratchDir::WriteInfected(const Path& name, std::size_t size) const {
 
 Path ScratchDir::WriteSparseInfected(const Path& name, std::uint64_t size) const {
   const Path p = Write(name, {});
-  fs::resize_file(p, size);  // a hole: takes no disk
+  SetFileSize(p, size);  // a hole: takes no disk
   std::fstream out(p, std::ios::binary | std::ios::in | std::ios::out);
   for (std::size_t i = 0; i < 4; ++i) Plant(out, kProbeOffsets[i], Sig(static_cast<int>(i + 1)));
   return p;

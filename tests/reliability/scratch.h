@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "scan/scan_files.h"
+#include "file_size.h"
 #include "scan_fixtures.h"
 #include "temp_folder.h"
 
@@ -19,6 +20,7 @@ namespace scan::reliability {
 namespace fs = std::filesystem;
 using scan::testing::Bytes;
 using scan::testing::Recorder;
+using scan::testing::SetFileSize;
 using scan::testing::Sig;
 
 // The kit's temporary folder, with the files these tests plant in it.
