@@ -22,9 +22,21 @@ cmake --build --preset windows
 source scripts/wine-env.sh
 trap wine_env_down EXIT
 wine_env_up build/windows
-# Every test runs once: a test that fails, fails the run.
+# Every test runs once, and a test that fails runs once more, alone, in a
+# Wine brought up anew; failing again fails the run. Wine itself, not the
+# program, has failed runs on a loaded machine: its server crashed mid-run
+# (every later process then started a server of its own, each test took
+# seconds, and one of them hung for its whole time-out). Both runs stay in
+# the log.
 status=0
-ctest --preset windows -j "$(nproc)" || status=$?
+ctest --preset windows -j "$(nproc)" --timeout 120 || status=$?
+if [ "$status" -ne 0 ]; then
+  echo "== The Windows tests that failed, once more, in a Wine brought up anew"
+  wine_env_down
+  wine_env_up build/windows
+  status=0
+  ctest --preset windows --rerun-failed --timeout 120 || status=$?
+fi
 # The window tests are written for one desktop that lives through the whole
 # run (wine_env_up holds it); a run without it does not count as passed.
 if ! wine_env_desktop_held; then

@@ -122,12 +122,22 @@ wine_env_desktop_held() {
 }
 
 # Ends what wine_env_up started in this shell: the Wine processes of our
-# prefix, and our Xvfb if we started one.
+# prefix, and our Xvfb if we started one; returns once they are gone, so that
+# wine_env_up may follow at once.
 # Runs from EXIT traps of scripts under `set -e`, so no step may fail: a
 # failing `wineserver -k` (no server ever started) would end the trap early
 # and leave Xvfb running.
 wine_env_down() {
-  if [ -n "${WINEPREFIX:-}" ]; then wineserver -k >/dev/null 2>&1 || true; fi
-  if [ -n "${_WINE_ENV_XVFB_PID:-}" ]; then kill "$_WINE_ENV_XVFB_PID" 2>/dev/null || true; fi
+  if [ -n "${WINEPREFIX:-}" ]; then
+    wineserver -k >/dev/null 2>&1 || true
+    wineserver -w >/dev/null 2>&1 || true
+  fi
+  if [ -n "${_WINE_ENV_DESKTOP_PID:-}" ]; then wait "$_WINE_ENV_DESKTOP_PID" 2>/dev/null || true; fi
+  if [ -n "${_WINE_ENV_XVFB_PID:-}" ]; then
+    kill "$_WINE_ENV_XVFB_PID" 2>/dev/null || true
+    wait "$_WINE_ENV_XVFB_PID" 2>/dev/null || true
+  fi
+  _WINE_ENV_DESKTOP_PID=
+  _WINE_ENV_XVFB_PID=
   return 0
 }
