@@ -131,6 +131,7 @@ wine_env_down() {
   if [ -n "${WINEPREFIX:-}" ]; then
     wineserver -k >/dev/null 2>&1 || true
     wineserver -w >/dev/null 2>&1 || true
+    _wine_env_end_strays
   fi
   if [ -n "${_WINE_ENV_DESKTOP_PID:-}" ]; then wait "$_WINE_ENV_DESKTOP_PID" 2>/dev/null || true; fi
   if [ -n "${_WINE_ENV_XVFB_PID:-}" ]; then
@@ -139,5 +140,19 @@ wine_env_down() {
   fi
   _WINE_ENV_DESKTOP_PID=
   _WINE_ENV_XVFB_PID=
+  return 0
+}
+
+# Wine processes of our prefix that outlived the server they were started
+# with (one that crashed mid-run) are out of reach of `wineserver -k`: they
+# go on running, and some of them polling, for good. They are ended here by
+# their program (Wine's) and their prefix (ours).
+_wine_env_end_strays() {
+  local p
+  for p in /proc/[0-9]*; do
+    case "$(readlink "$p/exe" 2>/dev/null)" in /usr/lib/wine/*) ;; *) continue ;; esac
+    grep -qzxF "WINEPREFIX=$WINEPREFIX" "$p/environ" 2>/dev/null || continue
+    kill -9 "${p#/proc/}" 2>/dev/null || true
+  done
   return 0
 }
