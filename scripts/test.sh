@@ -27,10 +27,13 @@ wine_env_up build/windows
 # program, has failed runs on a loaded machine: its server crashed mid-run
 # (every later process then started a server of its own, each test took
 # seconds, and one of them hung for its whole time-out). Both runs stay in
-# the log.
+# the log. A run that failed without naming the tests that failed is not run
+# again.
+failed=build/windows/Testing/Temporary/LastTestsFailed.log
+rm -f "$failed"
 status=0
 ctest --preset windows -j "$(nproc)" --timeout 120 || status=$?
-if [ "$status" -ne 0 ]; then
+if [ "$status" -ne 0 ] && [ -s "$failed" ]; then
   echo "== The Windows tests that failed, once more, in a Wine brought up anew"
   wine_env_down
   wine_env_up build/windows
