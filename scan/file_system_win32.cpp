@@ -21,16 +21,17 @@ IoError LastError() {
   return {err == 0 ? kIoDeviceError : static_cast<int>(err)};
 }
 
-// Owns a file handle; move-only.
-class Handle {
+// Owns a handle that `Close` gives back to the system; move-only.
+template <typename Close>
+class Owned {
  public:
-  explicit Handle(HANDLE h) : h_(h) {}
-  Handle(Handle&& other) noexcept : h_(std::exchange(other.h_, INVALID_HANDLE_VALUE)) {}
-  Handle(const Handle&) = delete;
-  Handle& operator=(const Handle&) = delete;
-  Handle& operator=(Handle&&) = delete;
-  ~Handle() {
-    if (valid()) ::CloseHandle(h_);
+  explicit Owned(HANDLE h) : h_(h) {}
+  Owned(Owned&& other) noexcept : h_(std::exchange(other.h_, INVALID_HANDLE_VALUE)) {}
+  Owned(const Owned&) = delete;
+  Owned& operator=(const Owned&) = delete;
+  Owned& operator=(Owned&&) = delete;
+  ~Owned() {
+    if (valid()) Close{}(h_);
   }
   bool valid() const { return h_ != INVALID_HANDLE_VALUE && h_ != nullptr; }
   HANDLE get() const { return h_; }
@@ -39,21 +40,15 @@ class Handle {
   HANDLE h_;
 };
 
-// Owns a search handle of FindFirstFileExW; move-only.
-class FindHandle {
- public:
-  explicit FindHandle(HANDLE h) : h_(h) {}
-  FindHandle(const FindHandle&) = delete;
-  FindHandle& operator=(const FindHandle&) = delete;
-  ~FindHandle() {
-    if (valid()) ::FindClose(h_);
-  }
-  bool valid() const { return h_ != INVALID_HANDLE_VALUE; }
-  HANDLE get() const { return h_; }
-
- private:
-  HANDLE h_;
+struct CloseFile {
+  void operator()(HANDLE h) const { ::CloseHandle(h); }
 };
+struct CloseSearch {
+  void operator()(HANDLE h) const { ::FindClose(h); }
+};
+// A file's handle, and a search handle of FindFirstFileExW.
+using Handle = Owned<CloseFile>;
+using FindHandle = Owned<CloseSearch>;
 
 // Symbolic links and junctions are the reparse points that stand for
 // another name; the others (deduplicated or cloud files, say) are the files
