@@ -2,6 +2,7 @@
 
 #include "cli/json.h"
 #include "cli/printable.h"
+#include "scan/unchecked_reason.h"
 
 namespace scancli {
 namespace {
@@ -16,18 +17,6 @@ const char* OutcomeName(SummaryOutcome outcome) {
 }
 
 }  // namespace
-
-std::string UncheckedReason(scan::IoError why) {
-  switch (why.code) {
-    case scan::kFileNotFound:
-    case scan::kPathNotFound: return "файл не найден";
-    case scan::kAccessDenied: return "нет доступа";
-    case scan::kSharingViolation: return "файл занят другой программой";
-    case scan::kTooManyOpenFiles: return "слишком много открытых файлов";
-    case scan::kNotRegularFile: return "не обычный файл (папка, устройство или канал)";
-    default: return "ошибка ввода-вывода (" + scan::IoErrorMessage(why.code) + ")";
-  }
-}
 
 void Report::Out(const std::string& line) {
   if (outputFailed()) return;
@@ -60,12 +49,12 @@ void Report::Finding(const scan::Finding& finding) {
 }
 
 void Report::Unchecked(const scan::Path& path, scan::IoError why) {
-  Message(PrintablePath(path) + ": не проверен: " + UncheckedReason(why));
+  Message(PrintablePath(path) + ": не проверен: " + scan::UncheckedReason(why));
   UncheckedObject(path, why, false);
 }
 
 void Report::UnreadableFolder(const scan::Path& folder, scan::IoError why) {
-  Message(PrintablePath(folder) + ": папка не прочитана: " + UncheckedReason(why));
+  Message(PrintablePath(folder) + ": папка не прочитана: " + scan::UncheckedReason(why));
   UncheckedObject(folder, why, true);
 }
 
@@ -75,7 +64,7 @@ void Report::UncheckedObject(const scan::Path& path, scan::IoError why, bool fol
   AppendJsonPath(line, "path", path);
   if (folder) line += ",\"folder\":true";
   line += ",\"code\":" + std::to_string(why.code) + ",\"message\":";
-  AppendJsonString(line, UncheckedReason(why));
+  AppendJsonString(line, scan::UncheckedReason(why));
   line += "}\n";
   Out(line);
 }

@@ -46,9 +46,6 @@ struct ScanSummary {
   std::uint64_t unreached() const { return listed - reached; }
 };
 
-// Why a file could not be checked, in Russian.
-std::string UncheckedReason(scan::IoError why);
-
 class Report {
  public:
   // `quiet`: findings only; the summary and the JSON lines for unchecked

@@ -13,6 +13,7 @@
 #include "scan/folder_walk.h"
 #include "scan/scan_files.h"
 #include "scan/signature_base.h"
+#include "scan/unchecked_reason.h"
 
 namespace scancli {
 namespace {
@@ -144,7 +145,7 @@ int WriteOut(const std::string& text, std::ostream& out, std::ostream& err,
 
 // The window's not-found text for the base, with the reason the system gave.
 std::string BaseNotFound(const BaseLocation& base, std::optional<scan::IoError> why) {
-  return why ? base.notFoundMessage + " Причина: " + UncheckedReason(*why) : base.notFoundMessage;
+  return why ? base.notFoundMessage + " Причина: " + scan::UncheckedReason(*why) : base.notFoundMessage;
 }
 
 // The base, open, with its record count; or the message that says why not.

@@ -23,6 +23,9 @@ class Scan {
     // it stops with the scan, however the scan ends.
     ReadAhead readAhead(files, count, fs_);
     for (std::size_t position = 0; position < count; ++position) {
+      // A stop between entries ends the work at once: neither the base nor
+      // the read-ahead is touched again.
+      if (!observer_.EntryStarting(position)) return End(Kind::Cancelled);
       readAhead.TurnOf(position);
 
       // The base is opened afresh for every entry, so that a base removed
@@ -53,16 +56,22 @@ class Scan {
       observer_.FileSkipped(path, file.error());
       return std::nullopt;
     }
+    std::optional<IoError> readError;
     if ((*file)->Size() > kSizeGate) {
       bool probingFailed = false;
       bool baseRead = false;
       for (const std::uint64_t offset : kProbeOffsets) {
         if (!observer_.ProbeAnnounced(path)) return End(Kind::Cancelled);
         // Once one probe comes back short, the later ones, which lie further
-        // on, are still read but never compared.
+        // on, are still read but never compared. A read that fails is not a
+        // short file: the file was not checked, and nothing more of it is read.
         Signature probe;
         auto got = (*file)->ReadAt(offset, probe.data(), probe.size());
-        if (!got || *got < probe.size()) probingFailed = true;
+        if (!got) {
+          readError = got.error();
+          break;
+        }
+        if (*got < probe.size()) probingFailed = true;
         if (probingFailed) continue;
 
         // The base is read only when a probe needs it, and then only if it
@@ -80,10 +89,14 @@ class Scan {
         if (snapshot_.shortfall()) return End(Kind::IoFailure, *snapshot_.shortfall());
       }
     }
-    // Both files are closed before the file is reported finished.
+    // Both files are closed before the file's turn is reported over.
     file->reset();
     base.reset();
-    observer_.FileFinished(path);
+    if (readError) {
+      observer_.ReadFailed(path, *readError);
+    } else {
+      observer_.FileFinished(path);
+    }
     return std::nullopt;
   }
 

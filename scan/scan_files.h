@@ -66,10 +66,19 @@ struct Finding {
 };
 
 // What a scan reports while it runs. Every notification is sent on the
-// scanning thread, in the order the scan makes its discoveries.
+// scanning thread, in the order the scan makes its discoveries. Each entry's
+// turn ends with exactly one of FileFinished (checked), FileSkipped (not
+// opened) or ReadFailed (opened, but not all of it could be read); only
+// FileFinished means that every probe the file holds was compared.
 class ScanObserver {
  public:
   virtual ~ScanObserver() = default;
+
+  // The entry at `position` is about to have its turn: nothing of it has
+  // been opened yet, not even the base. Returning false ends the scan at
+  // once (its outcome is Cancelled), so a stop takes effect between any two
+  // entries, whatever kind of file they are.
+  virtual bool EntryStarting(std::size_t /*position*/) { return true; }
 
   // Before each of the four probe steps of a file that passed the size gate.
   // Returning false ends the scan at once (its outcome is Cancelled).
@@ -78,13 +87,20 @@ class ScanObserver {
   // For each probe that equals a record; several per file are possible.
   virtual void FindingMade(const Finding& finding) = 0;
 
-  // After each file that could be opened, probed or not.
+  // After each file that was opened and read wherever its size allowed: all
+  // its probes that lie within it were compared, or it is too small for
+  // any.
   virtual void FileFinished(const Path& path) = 0;
 
   // A file that could not be checked at all: it cannot be opened, is not a
-  // regular file, or its entry has left the list (kFileNotFound). The window
-  // passes over these silently; a command-line report names them.
+  // regular file, or its entry has left the list (kFileNotFound).
   virtual void FileSkipped(const Path& /*path*/, IoError /*why*/) {}
+
+  // A file that was opened, but reading a probe failed with the system's
+  // error `why` (a device error, a share that went away): that probe and
+  // the later ones were not compared. Findings of its earlier probes stand.
+  // Sent instead of FileFinished, after both files are closed.
+  virtual void ReadFailed(const Path& /*path*/, IoError /*why*/) {}
 };
 
 struct ScanOutcome {
@@ -92,7 +108,7 @@ struct ScanOutcome {
     Completed,     // every entry had its turn
     BaseNotFound,  // the base could not be opened at the start of some entry's turn
     IoFailure,     // reading a base record failed; `error` says how
-    Cancelled,     // the observer asked to stop at a probe announcement
+    Cancelled,     // the observer asked to stop, before an entry or at a probe
   };
   Kind kind = Kind::Completed;
   std::uint64_t detectionCount = 0;  // findings sent before the scan ended

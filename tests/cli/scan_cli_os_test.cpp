@@ -12,6 +12,7 @@
 #include "cli/report.h"
 #include "cli_fixtures.h"
 #include "scan_fixtures.h"
+#include "scan/unchecked_reason.h"
 
 namespace scancli::testing {
 namespace {
@@ -63,7 +64,7 @@ TEST_F(ScanCliOsTest, ABaseThatIsAFolderSaysSo) {
       scan::OsFileSystem().OpenForReading(dir_ / "base.vidb", scan::Sharing::ReadWrite);
   ASSERT_FALSE(refused.ok());
   EXPECT_EQ(Lines(run.err).front(), "scancli: Файл " + ToUtf8(dir_ / "base.vidb") +
-                                        " не найден. Причина: " + UncheckedReason(refused.error()));
+                                        " не найден. Причина: " + scan::UncheckedReason(refused.error()));
 }
 
 // A named folder stands for its own checked files, or with -r for its

@@ -11,6 +11,7 @@
 #include "cli/options.h"
 #include "cli/printable.h"
 #include "cli/report.h"
+#include "scan/unchecked_reason.h"
 #include "cli/yara_rules.h"
 #include "cli_fixtures.h"
 #include "scan_fixtures.h"
@@ -251,9 +252,9 @@ TEST_F(ScanCliTest, UncheckedFilesAreReportedOneLineEachWithTheReason) {
 }
 
 TEST(UncheckedReasonTest, OtherErrorsCarryTheSystemsMessage) {
-  EXPECT_EQ(UncheckedReason(scan::IoError{scan::kTooManyOpenFiles}),
+  EXPECT_EQ(scan::UncheckedReason(scan::IoError{scan::kTooManyOpenFiles}),
             "слишком много открытых файлов");
-  EXPECT_EQ(UncheckedReason(scan::IoError{scan::kIoDeviceError}),
+  EXPECT_EQ(scan::UncheckedReason(scan::IoError{scan::kIoDeviceError}),
             "ошибка ввода-вывода (I/O error 1117)");
 }
 

@@ -170,15 +170,27 @@ TEST_F(ScanFilesTest, FilesThatCannotBeOpenedAreSkippedAndTheScanGoesOn) {
   EXPECT_EQ(outcome.detectionCount, 1u);
 }
 
-TEST_F(ScanFilesTest, AFileThatCannotBeReadIsNeverCompared) {
-  fs_.Write(kBase, BaseOf({Sig(1)}));
-  fs_.Write("f", FileOf(200, {{135, Sig(1)}}));
-  fs_.FailReads("f", {kIoDeviceError});
+// A read that fails is not a short file: the file is reported unread, not
+// finished, and nothing from the failing probe on is read or compared;
+// findings of the probes before it stand, and the scan goes on.
+TEST_F(ScanFilesTest, AFailedReadLeavesTheFileUnreadFromThatProbeOn) {
+  fs_.Write(kBase, BaseOf({Sig(1), Sig(2)}));
+  fs_.Write("first", FileOf(10020, {{135, Sig(1)}, {2000, Sig(2)}}));
+  fs_.Write("third", FileOf(10020, {{135, Sig(1)}, {7000, Sig(2)}}));
+  fs_.Write("next", FileOf(200, {{135, Sig(2)}}));
+  fs_.FailReads("first", {kIoDeviceError});
+  fs_.FailReads("third", {kIoDeviceError}, 7000);
 
-  const ScanOutcome outcome = Scan({"f"});
+  const ScanOutcome outcome = Scan({"first", "third", "next"});
 
-  EXPECT_EQ(recorder_.events, Concat({Repeat("probe f", 4), {"done f"}}));
+  EXPECT_EQ(recorder_.events,
+            Concat({{"probe first", "unread first 1117"},
+                    {"probe third", "find third 1 Worm.Win32.DipNet.f #1", "probe third",
+                     "probe third", "unread third 1117"},
+                    {"probe next", "find next 2 Trojan.Win32.PdPinch.f #2"},
+                    Repeat("probe next", 3), {"done next"}}));
   EXPECT_EQ(outcome.kind, Kind::Completed);
+  EXPECT_EQ(outcome.detectionCount, 2u);
 }
 
 TEST_F(ScanFilesTest, MissingBaseStopsBeforeTheFirstFile) {
@@ -265,6 +277,25 @@ TEST_F(ScanFilesTest, CancellingAtAProbeEndsTheScanThere) {
   EXPECT_EQ(outcome.kind, Kind::Cancelled);
   EXPECT_EQ(outcome.detectionCount, 1u);
   EXPECT_EQ(recorder_.events, (Lines{"probe a", "find a 1 Worm.Win32.DipNet.f #1", "probe a", "probe a"}));
+  EXPECT_EQ(fs_.OpenCount(), 0);
+}
+
+// A stop between two entries ends the scan before the next one opens
+// anything, the base included, whatever kind of file the entries are.
+TEST_F(ScanFilesTest, CancellingBetweenEntriesOpensNothingMore) {
+  fs_.Write(kBase, BaseOf({Sig(1)}));
+  fs_.Write("small", FileOf(60));
+  fs_.Write("b", FileOf(200, {{135, Sig(1)}}));
+  recorder_.onEntry = [&](std::size_t position) {
+    if (position < 2) return true;
+    fs_.Remove(kBase);  // opening it now would end the scan as "base not found"
+    return false;
+  };
+
+  const ScanOutcome outcome = Scan({"small", "missing", "b"});
+
+  EXPECT_EQ(outcome.kind, Kind::Cancelled);
+  EXPECT_EQ(recorder_.events, (Lines{"done small", "skip missing 2"}));
   EXPECT_EQ(fs_.OpenCount(), 0);
 }
 

@@ -21,7 +21,7 @@ class MemoryFile final : public RandomAccessFile {
 
   Result<std::size_t> ReadAt(std::uint64_t offset, std::uint8_t* buffer, std::size_t length) override {
     ++node_->reads;
-    if (node_->readError) return *node_->readError;
+    if (node_->readError && offset >= node_->readErrorFrom) return *node_->readError;
     const Bytes& bytes = node_->bytes;
     if (offset >= bytes.size()) return std::size_t{0};
     const std::size_t n = std::min<std::size_t>(length, bytes.size() - offset);
@@ -53,8 +53,9 @@ void MemoryFileSystem::FailOpen(const Path& path, IoError error) {
   files_.at(path.native())->openError = error;
 }
 
-void MemoryFileSystem::FailReads(const Path& path, IoError error) {
+void MemoryFileSystem::FailReads(const Path& path, IoError error, std::uint64_t from) {
   files_.at(path.native())->readError = error;
+  files_.at(path.native())->readErrorFrom = from;
 }
 
 void MemoryFileSystem::WriteUnseen(const Path& path, Bytes bytes) {

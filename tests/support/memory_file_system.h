@@ -25,8 +25,9 @@ class MemoryFileSystem final : public FileSystem {
   void Remove(const Path& path);
   // Every open of `path` fails with `error` from now on.
   void FailOpen(const Path& path, IoError error);
-  // Every read of `path` fails with `error` from now on.
-  void FailReads(const Path& path, IoError error);
+  // Every read of `path` that starts at `from` or later fails with `error`
+  // from now on, as on a bad sector.
+  void FailReads(const Path& path, IoError error, std::uint64_t from = 0);
   // Changes the file's bytes in place without moving its modification
   // time, as a writer does whose writes the time does not show yet.
   void WriteUnseen(const Path& path, Bytes bytes);
@@ -58,6 +59,7 @@ class MemoryFileSystem final : public FileSystem {
     std::uint64_t inode = 0;
     std::optional<IoError> openError;
     std::optional<IoError> readError;
+    std::uint64_t readErrorFrom = 0;
     int reads = 0;
     bool heldForWriting = false;
   };

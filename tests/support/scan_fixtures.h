@@ -70,6 +70,10 @@ class Recorder : public ScanObserver {
   // Runs at each probe announcement, before it is recorded; return false to cancel.
   std::function<bool(const Path&)> onProbe = [](const Path&) { return true; };
   std::function<void(const Path&)> onFinished = [](const Path&) {};
+  // Runs before each entry's turn; return false to cancel.
+  std::function<bool(std::size_t)> onEntry = [](std::size_t) { return true; };
+
+  bool EntryStarting(std::size_t position) override { return onEntry(position); }
 
   bool ProbeAnnounced(const Path& path) override {
     events.push_back("probe " + path.u8string());
@@ -86,6 +90,9 @@ class Recorder : public ScanObserver {
   }
   void FileSkipped(const Path& path, IoError why) override {
     events.push_back("skip " + path.u8string() + " " + std::to_string(why.code));
+  }
+  void ReadFailed(const Path& path, IoError why) override {
+    events.push_back("unread " + path.u8string() + " " + std::to_string(why.code));
   }
 };
 
