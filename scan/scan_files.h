@@ -38,23 +38,34 @@ class FileList {
   virtual bool PathAhead(std::size_t /*position*/, Path::string_type& /*path*/) const { return false; }
 };
 
-// A FileList over a fixed vector.
+// A FileList over a fixed vector. The entries are kept as plain strings and
+// each Path is made only when its turn comes: a Path also holds its parsed
+// components, which for tens of thousands of entries would take more memory
+// than all the rest of the scan.
 class FixedFileList final : public FileList {
  public:
-  explicit FixedFileList(std::vector<Path> paths) : paths_(std::move(paths)) {}
+  explicit FixedFileList(const std::vector<Path>& paths) {
+    paths_.reserve(paths.size());
+    for (const Path& path : paths) paths_.push_back(path.native());
+  }
+  static FixedFileList Of(std::vector<Path::string_type> paths) {
+    FixedFileList list({});
+    list.paths_ = std::move(paths);
+    return list;
+  }
   std::size_t Count() const override { return paths_.size(); }
   std::optional<Path> At(std::size_t position) const override {
     if (position >= paths_.size()) return std::nullopt;
-    return paths_[position];
+    return Path(paths_[position]);
   }
   bool PathAhead(std::size_t position, Path::string_type& path) const override {
     if (position >= paths_.size()) return false;
-    path = paths_[position].native();
+    path = paths_[position];
     return true;
   }
 
  private:
-  std::vector<Path> paths_;
+  std::vector<Path::string_type> paths_;
 };
 
 struct Finding {

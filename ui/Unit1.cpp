@@ -1,17 +1,21 @@
 #include "ui/Unit1.h"
 
+#include <algorithm>
 #include <chrono>
 #include <climits>
+#include <iterator>
 #include <stdexcept>
 #include <string>
+#include <utility>
 
 #include "scan/folder_walk.h"
 #include "scan/io_error.h"
 #include "scan/scan_files.h"
 #include "scan/signature_base.h"
+#include "scan/unchecked_reason.h"
 #include "ui/folder_glyph.h"
-#include "ui/list_box_file_list.h"
 #include "ui/report_row.h"
+#include "ui/unchecked_row.h"
 #include "ui/vcl/application.h"
 #include "ui/vcl/message_box.h"
 
@@ -25,8 +29,21 @@ constexpr int kReportColumns[] = {91, 190, 120};
 constexpr int kReportRows = 5;       // the header row and four report rows
 constexpr int kReportRowHeight = 20;
 constexpr int kTabHeight = 20;  // leaves the report page 425 x 171
+// The unchecked page: file, folder and a reason that may be long.
+constexpr int kUncheckedColumns[] = {91, 190, 260};
+const wchar_t* const kUncheckedHeader[] = {L"Файл", L"Папка", L"Причина"};
 
 std::wstring Decimal(std::uint64_t n) { return std::to_wstring(n); }
+
+// "1 200": thousands set apart by no-break spaces, so that a wrapping
+// label never splits a number.
+std::wstring Grouped(std::uint64_t n) {
+  std::wstring digits = Decimal(n);
+  for (std::ptrdiff_t at = std::ptrdiff_t(digits.size()) - 3; at > 0; at -= 3) {
+    digits.insert(std::size_t(at), 1, L'\u00A0');
+  }
+  return digits;
+}
 
 }  // namespace
 
@@ -50,12 +67,20 @@ class EventPump {
 
 // Puts a running scan on the screen: the file being probed in Label2, every
 // finding in a row of the grid, how many files are done on the taskbar
-// button. It lets the window handle its events while files are probed,
-// which keeps the window alive while the scan runs on its thread.
+// button. It lets the window handle its events between files and while
+// files are probed, which keeps the window alive while the scan runs on its
+// thread, and ends the scan at the next file or probe once the window is
+// to close or the user has stopped it. It keeps the files that could not
+// be checked, for the unchecked page.
 class TForm1::ScanView final : public scan::ScanObserver {
  public:
   ScanView(TForm1& form, std::uint64_t total) : form_(form), total_(total) {
     form_.taskbar_->ShowProgress(0, total_);
+  }
+
+  bool EntryStarting(std::size_t) override {
+    pump_.IfDue();
+    return !form_.Ending();
   }
 
   bool ProbeAnnounced(const scan::Path& path) override {
@@ -69,13 +94,13 @@ class TForm1::ScanView final : public scan::ScanObserver {
     } else {
       pump_.IfDue();
     }
-    return !form_.closeRequested_ && !vcl::Application().Terminated();
+    return !form_.Ending();
   }
 
   void FindingMade(const scan::Finding& finding) override {
     // Row k holds the k-th finding. Up to four fit the rows the grid starts
     // with; from the fifth on the grid is given exactly one row per finding
-    // below its header, which also trims rows an earlier scan added.
+    // below its header.
     const int row = int(std::min<std::uint64_t>(finding.ordinal, INT_MAX - 1));
     if (finding.ordinal > kReportRows - 1) form_.SGrid1.SetRowCount(row + 1);
     ReportRow report = ReportRowOf(finding);
@@ -86,15 +111,29 @@ class TForm1::ScanView final : public scan::ScanObserver {
 
   void FileFinished(const scan::Path&) override {
     form_.Label2.SetText(L"");
-    firstProbeOfFile_ = true;
+    ++checked_;
     FileDone();
   }
 
-  void FileSkipped(const scan::Path&, scan::IoError) override { FileDone(); }
+  void FileSkipped(const scan::Path& path, scan::IoError why) override {
+    unchecked_.push_back({path, scan::UncheckedReason(why)});
+    FileDone();
+  }
+
+  void ReadFailed(const scan::Path& path, scan::IoError why) override {
+    form_.Label2.SetText(L"");
+    unchecked_.push_back({path, scan::UncheckedReason(why, scan::UncheckedAt::Read)});
+    FileDone();
+  }
+
+  // The files whose every probe was compared.
+  std::uint64_t checked() const { return checked_; }
+  std::vector<UncheckedFile>& unchecked() { return unchecked_; }
 
  private:
   // The button is told only when its bar moves by a thousandth or more.
   void FileDone() {
+    firstProbeOfFile_ = true;
     done_ = std::min(done_ + 1, total_);
     const std::uint64_t step = done_ * 1000 / total_;
     if (step == shownStep_) return;
@@ -108,11 +147,14 @@ class TForm1::ScanView final : public scan::ScanObserver {
   const std::uint64_t total_;
   std::uint64_t done_ = 0;
   std::uint64_t shownStep_ = 0;
+  std::uint64_t checked_ = 0;
+  std::vector<UncheckedFile> unchecked_;
 };
 
 // Puts a listing of folders on the screen: Label2 names the folder being
-// listed. It lets the window handle its events meanwhile, and stops the
-// listing once the window is to close or a newer list was chosen.
+// listed. It lets the window handle its events meanwhile, stops the listing
+// once the window is to close, the user has stopped it or a newer list was
+// chosen, and keeps the folders that could not be read.
 class TForm1::ListingView final : public scan::WalkObserver {
  public:
   explicit ListingView(TForm1& form) : form_(form), choice_(form.listChoices_) {}
@@ -123,19 +165,23 @@ class TForm1::ListingView final : public scan::WalkObserver {
     return !overtaken();
   }
 
-  // Whether the listing is to stop, or its list to be dropped.
-  bool overtaken() const {
-    return form_.closeRequested_ || vcl::Application().Terminated() ||
-           form_.listChoices_ != choice_;
+  void FolderUnreadable(const scan::Path& folder, scan::IoError why) override {
+    unreadable_.push_back({folder, "папка не прочитана: " + scan::UncheckedReason(why)});
   }
+
+  // Whether the listing is to stop, or its list to be dropped.
+  bool overtaken() const { return form_.Ending() || form_.listChoices_ != choice_; }
+
+  std::vector<UncheckedFile>& unreadable() { return unreadable_; }
 
  private:
   TForm1& form_;
   const std::uint64_t choice_;
   EventPump pump_;
+  std::vector<UncheckedFile> unreadable_;
 };
 
-TForm1::TForm1(scan::Path executable, std::vector<scan::Path> named)
+TForm1::TForm1(scan::Path executable, std::vector<scan::Path> named, scan::FileSystem& fs)
     : vcl::TForm({L"TForm1", L"version 0 (июнь 2005 год)", 449, 413}),
       GroupBox1(*this, {8, 8, 433, 113}, L"Файлы для проверки"),
       Label6(GroupBox1, {4, 16, 178, 13}, L"Сканируются *.com, *.dll, *.exe, *.sys"),
@@ -151,8 +197,13 @@ TForm1::TForm1(scan::Path executable, std::vector<scan::Path> named)
       SGrid1(TabSheet1, {0, 0, 425, 171},
              {{std::begin(kReportColumns), std::end(kReportColumns)}, kReportRows,
               kReportRowHeight, /*fixedRows=*/1}),
+      TabSheet2(PageControl1, L"Не проверено"),
+      SGrid2(TabSheet2, {0, 0, 425, 171},
+             {{std::begin(kUncheckedColumns), std::end(kUncheckedColumns)}, 2, kReportRowHeight,
+              /*fixedRows=*/1}),
       SBar1(*this, 19, {350, 400}),
       executable_(std::move(executable)),
+      fs_(fs),
       taskbar_(vcl::SystemTaskbarButton(Handle())) {
   Form1 = this;
 
@@ -165,6 +216,11 @@ TForm1::TForm1(scan::Path executable, std::vector<scan::Path> named)
 
   PageControl1.SetTabHeight(kTabHeight);
   TabSheet1.SetFill(SGrid1.Handle());
+  TabSheet2.SetFill(SGrid2.Handle());
+  // Screen readers name each table after its page.
+  SGrid2.SetText(L"Не проверено");
+  for (int col = 0; col < SGrid2.ColCount(); ++col) SGrid2.SetCell(col, 0, kUncheckedHeader[col]);
+  TabSheet2.SetTabVisible(false);
 
   AnchorToAllEdges(PageControl1);
   AlignToBottom(SBar1);
@@ -172,6 +228,14 @@ TForm1::TForm1(scan::Path executable, std::vector<scan::Path> named)
   AcceptDroppedFiles([this](std::vector<std::wstring> dropped) {
     ListFiles(std::vector<scan::Path>(dropped.begin(), dropped.end()));
   });
+  // The two buttons take no focus; these keys do what they do, from
+  // anywhere in the window, and Esc stops what they started.
+  AddShortcut({VK_F5}, [this] { SButton2Click(); });
+  AddShortcut({'O', /*ctrl=*/true}, [this] { SpeedButton1Click(); });
+  AddShortcut({VK_ESCAPE}, [this] { Stop(); });
+  AddShortcut({VK_TAB, /*ctrl=*/true}, [this] { PageControl1.SelectNextPage(true); });
+  AddShortcut({VK_TAB, /*ctrl=*/true, /*shift=*/true},
+              [this] { PageControl1.SelectNextPage(false); });
 
   FormCreate();
   if (!named.empty()) {
@@ -186,9 +250,9 @@ TForm1::~TForm1() {
 void TForm1::FormCreate() {
   AppDir = scan::AppDirOf(executable_);
   BaseRecordCount = 0;
-  const auto count = scan::MeasureBase(scan::OsFileSystem(), scan::BasePathOf(AppDir));
+  const auto count = scan::MeasureBase(fs_, scan::BasePathOf(AppDir));
   if (!count) {
-    vcl::ShowMessage(scan::NotFoundMessage(AppDir));
+    vcl::ShowMessage(scan::NotFoundMessage(AppDir), Handle());
     return;
   }
   BaseRecordCount = *count;
@@ -199,6 +263,7 @@ void TForm1::SpeedButton1Click() {
   if (!ODialog1.Execute(Handle())) return;
   ++listChoices_;  // a listing under way is overtaken
   ListBox2.SetItems(ODialog1.Files());
+  unreadableFolders_.clear();
 }
 
 void TForm1::ListFiles(std::vector<scan::Path> named) {
@@ -227,12 +292,13 @@ void TForm1::ListFiles(std::vector<scan::Path> named) {
       toList_.reset();
       ListingView view(*this);
       scan::WalkResult walked =
-          scan::ExpandNamedPaths(scan::OsFileSystem(), paths, scan::Depth::WholeTree, view);
+          scan::ExpandNamedPaths(fs_, paths, scan::Depth::WholeTree, view);
       if (walked.stopped || view.overtaken()) continue;
       ListBox2.SetItems(std::move(walked.files));
+      unreadableFolders_ = std::move(view.unreadable());
     }
   }
-  CloseIfAsked();
+  SettleWhenIdle();
 }
 
 void TForm1::SetTaskbarButton(std::unique_ptr<vcl::TaskbarButton> button) {
@@ -240,9 +306,20 @@ void TForm1::SetTaskbarButton(std::unique_ptr<vcl::TaskbarButton> button) {
 }
 
 void TForm1::SButton2Click() {
-  if (ListBox2.Count() == 0 || listing_) return;
+  if (scanning_ || listing_ || ListBox2.Count() == 0) return;
+
+  // The scan checks the list as it is now: a list chosen, dropped or named
+  // while it runs waits in ListBox2 for the next scan.
+  const scan::FixedFileList files = scan::FixedFileList::Of(ListBox2.Items());
+  std::vector<UncheckedFile> unchecked = unreadableFolders_;
+  // Every scan starts from an empty report: rows that no scan of this list
+  // found are never shown beside its findings.
+  SGrid1.ClearRows(kReportRows);
+  TabSheet2.SetTabVisible(false);
+  if (std::exchange(labelShowsStop_, false)) Label2.SetText(L"");
 
   scan::ScanOutcome outcome;
+  std::uint64_t checked = 0;
   {
     // Start is enabled again however the scan ends.
     struct ScanScope {
@@ -253,33 +330,73 @@ void TForm1::SButton2Click() {
       }
       ~ScanScope() {
         form.scanning_ = false;
-        form.SButton2.SetEnabled(true);
+        form.SButton2.SetEnabled(!form.listing_);
       }
     } scope(*this);
-    ListBoxFileList files(ListBox2);
     ScanView view(*this, files.Count());
-    outcome = scan::ScanFiles(files, BaseRecordCount, scan::BasePathOf(AppDir), view);
+    outcome = scan::ScanFiles(files, BaseRecordCount, scan::BasePathOf(AppDir), view, fs_);
+    checked = view.checked();
+    std::move(view.unchecked().begin(), view.unchecked().end(), std::back_inserter(unchecked));
   }
+  ShowUnchecked(unchecked);
 
+  // A close asked for during the scan dismisses whatever the scan would
+  // still say.
+  const bool closing = closeRequested_;
+  const std::wstring total = Decimal(files.Count());
   switch (outcome.kind) {
     case scan::ScanOutcome::Kind::Completed:
       taskbar_->Clear();
       SBar1.SetPanelText(1, Decimal(outcome.detectionCount));
-      SBar1.SetPanelText(2, Decimal(ListBox2.Count()));
+      SBar1.SetPanelText(2, total);
       break;
     case scan::ScanOutcome::Kind::BaseNotFound:
       taskbar_->ShowError();
-      vcl::ShowMessage(scan::NotFoundMessage(AppDir));
+      if (!closing) vcl::ShowMessage(scan::NotFoundMessage(AppDir), Handle());
       break;
     case scan::ScanOutcome::Kind::IoFailure:
       taskbar_->ShowError();
+      SettleWhenIdle();
       // The application's error box shows it.
-      throw std::runtime_error(scan::IoErrorBoxText(outcome.error.code));
+      if (!closing) throw std::runtime_error(scan::IoErrorBoxText(outcome.error.code));
+      return;
     case scan::ScanOutcome::Kind::Cancelled:
       taskbar_->Clear();
-      Close();  // the window was closed during the scan
+      if (closing) break;
+      // Stopped by the user: the totals and the rows are those of the files
+      // that had their turn, and Label2 says how far the scan got.
+      SBar1.SetPanelText(1, Decimal(outcome.detectionCount));
+      SBar1.SetPanelText(2, total);
+      Label2.SetText(L"Остановлено: проверено " + Grouped(checked) + L" из " +
+                     Grouped(files.Count()));
+      labelShowsStop_ = true;
       break;
   }
+  SettleWhenIdle();
+}
+
+void TForm1::ShowUnchecked(const std::vector<UncheckedFile>& unchecked) {
+  if (unchecked.empty()) return;
+  SGrid2.ClearRows(int(std::min<std::size_t>(unchecked.size(), INT_MAX - 1)) + 1);
+  int row = 1;
+  for (const UncheckedFile& file : unchecked) {
+    if (row >= SGrid2.RowCount()) break;
+    UncheckedRow cells = UncheckedRowOf(file);
+    SGrid2.SetCell(0, row, std::move(cells.fileName));
+    SGrid2.SetCell(1, row, std::move(cells.folder));
+    SGrid2.SetCell(2, row, std::move(cells.reason));
+    ++row;
+  }
+  TabSheet2.SetCaption(L"Не проверено (" + Decimal(unchecked.size()) + L")");
+  TabSheet2.SetTabVisible(true);
+}
+
+void TForm1::Stop() {
+  if (scanning_ || listing_) stopRequested_ = true;
+}
+
+bool TForm1::Ending() const {
+  return closeRequested_ || stopRequested_ || vcl::Application().Terminated();
 }
 
 bool TForm1::CloseQuery() {
@@ -288,6 +405,8 @@ bool TForm1::CloseQuery() {
   return false;
 }
 
-void TForm1::CloseIfAsked() {
-  if (closeRequested_ && !scanning_ && !listing_) Close();
+void TForm1::SettleWhenIdle() {
+  if (scanning_ || listing_) return;
+  stopRequested_ = false;
+  if (closeRequested_) Close();
 }

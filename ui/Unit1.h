@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "scan/file_system.h"
+#include "ui/unchecked_row.h"
 #include "ui/vcl/form.h"
 #include "ui/vcl/group_box.h"
 #include "ui/vcl/label.h"
@@ -34,9 +35,11 @@ class TForm1 : public vcl::TForm {
   // Builds the window, hidden, and runs FormCreate for the program at
   // `executable`; the signature base is looked for beside it. The `named`
   // paths (the program's command line: "Send to", a drop on its icon) are
-  // listed once the window runs, as a choice in the dialog would be.
+  // listed once the window runs, as a choice in the dialog would be. Every
+  // file and folder is reached through `fs`, the system's by default.
   explicit TForm1(scan::Path executable = scan::ExecutablePath(),
-                  std::vector<scan::Path> named = {});
+                  std::vector<scan::Path> named = {},
+                  scan::FileSystem& fs = scan::OsFileSystem());
   ~TForm1() override;
 
   vcl::TGroupBox GroupBox1;
@@ -49,6 +52,10 @@ class TForm1 : public vcl::TForm {
   vcl::TPageControl PageControl1;
   vcl::TTabSheet TabSheet1;
   vcl::TStringGrid SGrid1;
+  // "Не проверено (N)": the files the last scan could not check, and why.
+  // Its tab is there only after a scan that left some.
+  vcl::TTabSheet TabSheet2;
+  vcl::TStringGrid SGrid2;
   vcl::TStatusBar SBar1;
   vcl::TOpenDialog ODialog1;
 
@@ -56,37 +63,55 @@ class TForm1 : public vcl::TForm {
   void FormCreate();
   // Replaces the file list with the files chosen in the open-file dialog.
   void SpeedButton1Click();
-  // Checks the listed files and reports what it finds.
+  // Checks the listed files and reports what it finds: the report starts
+  // empty, and the scan checks the list as it is now, whatever is chosen
+  // while it runs. Does nothing while a scan or a listing runs.
   void SButton2Click();
+  // Stops the scan at its next file or probe, keeping what it found so far,
+  // and a listing at its next folder, keeping the list as it was (Esc).
+  void Stop();
 
   // Replaces the file list, as a choice in the dialog does, with the files
   // the `named` paths stand for: a file as it is, a folder by the files of
   // its whole tree with the four checked extensions (see folder_walk.h for
   // the order). Folders are listed while the window goes on handling its
   // events: Label2 names the folder being listed, Начать waits for the
-  // list, and a close, a drop or a dialog choice meanwhile stops it.
+  // list, and a close, Esc, a drop or a dialog choice meanwhile stops it.
   void ListFiles(std::vector<scan::Path> named);
 
   // Where the taskbar button's progress goes; the system's by default.
   void SetTaskbarButton(std::unique_ptr<vcl::TaskbarButton> button);
 
  protected:
-  // Closing during a scan ends the scan at its next probe; the window goes
-  // when the scan has returned.
+  // Closing during a scan ends the scan at its next file or probe; the
+  // window goes when the scan has returned.
   bool CloseQuery() override;
 
  private:
   class ScanView;
   class ListingView;
 
-  // Closes the window if a close was asked for while it was busy.
-  void CloseIfAsked();
+  // Closes the window if a close was asked for while it was busy, and
+  // forgets a stop once nothing runs.
+  void SettleWhenIdle();
+  // Whether the scan or the listing under way is to end at its next step.
+  bool Ending() const;
+  // Puts the files that were not checked on the unchecked page, and shows
+  // its tab if there are any.
+  void ShowUnchecked(const std::vector<UncheckedFile>& unchecked);
 
   scan::Path executable_;
+  scan::FileSystem& fs_;
+  // The folders that the listing which made the list could not read: every
+  // scan of the list leaves them unchecked.
+  std::vector<UncheckedFile> unreadableFolders_;
   std::unique_ptr<vcl::TaskbarButton> taskbar_;
   bool scanning_ = false;
   bool listing_ = false;
   bool closeRequested_ = false;
+  bool stopRequested_ = false;
+  // Label2 tells how far a stopped scan got; the next scan clears it.
+  bool labelShowsStop_ = false;
   // Paths to list that came while a listing ran; it stops and takes them.
   std::optional<std::vector<scan::Path>> toList_;
   // Counts the lists chosen: a listing whose count is no longer current

@@ -81,6 +81,24 @@ TEST(GridModel, GrowingKeepsTextsAndShrinkingDropsTheRowsCutOff) {
   EXPECT_EQ(m.RowCount(), 7);
 }
 
+TEST(GridModel, ClearingRowsEmptiesThemKeepsTheHeaderAndStartsTheSelectionAfresh) {
+  GridModel m(3, 10, 1, 64, 20);
+  m.SetCell(1, 0, L"header");
+  for (int row = 1; row < 10; ++row) m.SetCell(2, row, L"r" + std::to_wstring(row));
+  m.MoveTo({1, 3}, false);
+  m.SelectAll();
+
+  m.ClearRows(5);
+  EXPECT_EQ(m.RowCount(), 5);
+  EXPECT_EQ(m.Cell(1, 0), L"header");
+  for (int row = 1; row < 5; ++row) EXPECT_EQ(m.Cell(2, row), L"") << row;
+  EXPECT_EQ(m.Current(), (GridCoord{0, 1}));
+  EXPECT_EQ(m.Selection(), (GridRect{0, 1, 0, 1}));
+  m.SetRowCount(10);
+  EXPECT_EQ(m.Cell(2, 9), L"");  // rows grown again come back empty
+  EXPECT_THROW(m.ClearRows(1), std::invalid_argument);
+}
+
 TEST(GridModel, ShrinkingPullsTheSelectionBackInside) {
   GridModel m(3, 10, 1, 64, 20);
   m.MoveTo({1, 3}, false);

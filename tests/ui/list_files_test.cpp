@@ -4,27 +4,8 @@
 // dialog choice overtakes it. And the taskbar button's progress during a scan.
 #include "window_fixture.h"
 
-#include <shlobj.h>
-
-#include <algorithm>
-
 namespace testing_ui {
 namespace {
-
-// What Explorer hands a window it drops files on: a DROPFILES block with
-// the wide paths one after another, ended by an empty one.
-HGLOBAL DropOf(const std::vector<std::wstring>& paths) {
-  std::size_t chars = 1;
-  for (const std::wstring& p : paths) chars += p.size() + 1;
-  const HGLOBAL memory = GlobalAlloc(GHND, sizeof(DROPFILES) + chars * sizeof(wchar_t));
-  auto* drop = static_cast<DROPFILES*>(GlobalLock(memory));
-  drop->pFiles = sizeof(DROPFILES);
-  drop->fWide = TRUE;
-  auto* at = reinterpret_cast<wchar_t*>(drop + 1);
-  for (const std::wstring& p : paths) at = std::copy(p.begin(), p.end(), at) + 1;
-  GlobalUnlock(memory);
-  return memory;
-}
 
 class ListFilesTest : public WindowTest {
  protected:
@@ -46,13 +27,6 @@ class ListFilesTest : public WindowTest {
   }
   const std::vector<std::wstring> kTreeFiles = Paths(
       {L"tree\\A.DLL", L"tree\\b.exe", L"tree\\sub\\c.sys", L"tree\\sub\\deeper\\d.com"});
-
-  void Drop(const std::vector<std::wstring>& paths) {
-    SendMessageW(form->Handle(), WM_DROPFILES, WPARAM(DropOf(paths)), 0);
-  }
-  void PostDrop(const std::vector<std::wstring>& paths) {
-    PostMessageW(form->Handle(), WM_DROPFILES, WPARAM(DropOf(paths)), 0);
-  }
 };
 
 // A dropped folder is listed in the walk's order; a dropped file is taken as

@@ -130,9 +130,12 @@ TEST(ScanExe, ChoosesFilesInItsDialogScansThemAndShowsTheTotals) {
 
   const auto buttons = Descendants(form, L"ScanSpeedButton");
   ASSERT_EQ(buttons.size(), 2u);
-  HWND chooser = WindowText(buttons[0]).empty() ? buttons[0] : buttons[1];
-  HWND start = chooser == buttons[0] ? buttons[1] : buttons[0];
+  // Each button's text is its name for screen readers; the chooser's is
+  // never drawn.
+  HWND start = WindowText(buttons[0]) == L"Начать" ? buttons[0] : buttons[1];
+  HWND chooser = start == buttons[0] ? buttons[1] : buttons[0];
   EXPECT_EQ(WindowText(start), L"Начать");
+  EXPECT_EQ(WindowText(chooser), L"Вы можете выбрать один или несколько файлов для проверки");
   const auto lists = Descendants(form, L"ScanListBox");
   const auto bars = Descendants(form, L"ScanStatusBar");
   ASSERT_EQ(lists.size(), 1u);

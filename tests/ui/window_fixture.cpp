@@ -1,5 +1,9 @@
 #include "window_fixture.h"
 
+#include <shlobj.h>
+
+#include <algorithm>
+
 #include "scan_fixtures.h"
 #include "ui/vcl/application.h"
 
@@ -29,6 +33,11 @@ bool ShowsIcon(HWND dialog) {
 bool MainWindowVisible() {
   HWND main = FindWindowW(L"TForm1", nullptr);
   return main && IsWindowVisible(main);
+}
+
+bool MainWindowEnabled() {
+  HWND main = FindWindowW(L"TForm1", nullptr);
+  return main && IsWindowEnabled(main);
 }
 }  // namespace
 
@@ -84,7 +93,10 @@ void DialogAnswers::Answer(HWND dialog) {
   if (fileName) seen.fileNameField = WindowText(fileName);
   seen.hasIcon = ShowsIcon(dialog);
   seen.mainWindowVisible = MainWindowVisible();
+  seen.mainWindowEnabled = MainWindowEnabled();
+  seen.owner = GetWindow(dialog, GW_OWNER);
   seen_.push_back(seen);
+  if (onSeen) onSeen(seen);
 
   if (!fileName) {  // a message box: OK
     PostMessageW(dialog, WM_COMMAND, IDOK, 0);
@@ -101,9 +113,55 @@ void DialogAnswers::Answer(HWND dialog) {
 
 void Pump() { vcl::Application().ProcessMessages(); }
 
+HGLOBAL DropOf(const std::vector<std::wstring>& paths) {
+  std::size_t chars = 1;
+  for (const std::wstring& p : paths) chars += p.size() + 1;
+  const HGLOBAL memory = GlobalAlloc(GHND, sizeof(DROPFILES) + chars * sizeof(wchar_t));
+  auto* drop = static_cast<DROPFILES*>(GlobalLock(memory));
+  drop->pFiles = sizeof(DROPFILES);
+  drop->fWide = TRUE;
+  auto* at = reinterpret_cast<wchar_t*>(drop + 1);
+  for (const std::wstring& p : paths) at = std::copy(p.begin(), p.end(), at) + 1;
+  GlobalUnlock(memory);
+  return memory;
+}
+
+namespace {
+void SetModifiers(bool ctrl, bool shift) {
+  BYTE keys[256];
+  GetKeyboardState(keys);
+  keys[VK_CONTROL] = ctrl ? 0x80 : 0;
+  keys[VK_SHIFT] = shift ? 0x80 : 0;
+  SetKeyboardState(keys);
+}
+}  // namespace
+
+void PostKey(HWND window, UINT key, bool ctrl, bool shift) {
+  SetModifiers(ctrl, shift);
+  // Repeat count 1, first press (bit 30 clear); the release has bits 30 and 31.
+  PostMessageW(window, WM_KEYDOWN, key, 1);
+  PostMessageW(window, WM_KEYUP, key, LPARAM(0xC0000001));
+}
+
+void ReleaseModifiers() { SetModifiers(false, false); }
+
+std::wstring ClipboardText() {
+  if (!OpenClipboard(nullptr)) return L"<clipboard busy>";
+  std::wstring text = L"<no text>";
+  if (HANDLE h = GetClipboardData(CF_UNICODETEXT)) {
+    if (auto* p = static_cast<const wchar_t*>(GlobalLock(h))) {
+      text = p;
+      GlobalUnlock(h);
+    }
+  }
+  CloseClipboard();
+  return text;
+}
+
 void WindowTest::SetUp() { vcl::Application().Initialize(); }
 
 void WindowTest::TearDown() {
+  ReleaseModifiers();
   form.reset();
   Pump();
   // A closed main window may have asked the loop to end; that is for this
@@ -125,6 +183,14 @@ void WindowTest::List(const std::vector<std::wstring>& names) {
   std::vector<std::wstring> paths;
   for (const auto& name : names) paths.push_back(folder.File(name));
   form->ListBox2.SetItems(paths);
+}
+
+void WindowTest::Drop(const std::vector<std::wstring>& paths) {
+  SendMessageW(form->Handle(), WM_DROPFILES, WPARAM(DropOf(paths)), 0);
+}
+
+void WindowTest::PostDrop(const std::vector<std::wstring>& paths) {
+  PostMessageW(form->Handle(), WM_DROPFILES, WPARAM(DropOf(paths)), 0);
 }
 
 RECT WindowTest::RectInParent(HWND window) {

@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <set>
 #include <string>
@@ -36,6 +37,8 @@ struct SeenDialog {
   std::wstring fileNameField;  // an open-file dialog's file name box
   bool hasIcon = false;
   bool mainWindowVisible = false;  // whether a TForm1 window was on the screen
+  bool mainWindowEnabled = false;  // whether it took input then
+  HWND owner = nullptr;
 };
 
 // Answers the dialogs of the current thread as they are activated: message
@@ -54,6 +57,9 @@ class DialogAnswers {
 
   const std::vector<SeenDialog>& Seen() const { return seen_; }
 
+  // Told of each dialog as it comes up, before it is answered.
+  std::function<void(const SeenDialog&)> onSeen;
+
  private:
   static LRESULT CALLBACK Hook(int code, WPARAM wp, LPARAM lp);
   void Answer(HWND dialog);
@@ -70,6 +76,35 @@ std::wstring WindowText(HWND window);
 // Handles every pending event of this thread, the way the event loop does.
 void Pump();
 
+// What Explorer hands a window it drops files on: a DROPFILES block with
+// the wide paths one after another, ended by an empty one. The window that
+// receives it frees it.
+HGLOBAL DropOf(const std::vector<std::wstring>& paths);
+
+// Posts a key press to `window` as the keyboard would deliver it, with Ctrl
+// and Shift as given in the thread's keyboard state from now until
+// ReleaseModifiers(): the key is read when it is handled, which may be later.
+void PostKey(HWND window, UINT key, bool ctrl = false, bool shift = false);
+void ReleaseModifiers();
+
+// The text on the clipboard, or a marker saying why there is none.
+std::wstring ClipboardText();
+
+// A taskbar button that tells `onProgress` how many files the scan has done;
+// the window tells it from inside the scan, so a test can act at a given
+// point of a scan through it.
+class ProgressHook final : public vcl::TaskbarButton {
+ public:
+  explicit ProgressHook(std::function<void(std::uint64_t done, std::uint64_t total)> onProgress)
+      : onProgress_(std::move(onProgress)) {}
+  void ShowProgress(std::uint64_t done, std::uint64_t total) override { onProgress_(done, total); }
+  void ShowError() override {}
+  void Clear() override {}
+
+ private:
+  std::function<void(std::uint64_t, std::uint64_t)> onProgress_;
+};
+
 // Starts the program in a temporary folder: the base, if any, is written
 // there first, and the main window is built there and shown.
 class WindowTest : public ::testing::Test {
@@ -83,6 +118,9 @@ class WindowTest : public ::testing::Test {
   static void Click(vcl::TControl& button);
   // Puts the given files of the folder into the list, as a choice would.
   void List(const std::vector<std::wstring>& names);
+  // Drops the given paths on the window: at once, or through its queue.
+  void Drop(const std::vector<std::wstring>& paths);
+  void PostDrop(const std::vector<std::wstring>& paths);
 
   static RECT RectInParent(HWND window);
 

@@ -9,10 +9,16 @@ add_executable(window_tests
   window_load_test.cpp
   list_files_test.cpp
   folder_glyph_test.cpp
+  window_truth_test.cpp
+  held_file.cpp
   window_tests.rc
 )
 target_include_directories(window_tests PRIVATE ${PROJECT_SOURCE_DIR}/ui/res)
 target_link_libraries(window_tests PRIVATE scan_test_support scan_ui scan_warnings gtest_main)
+# Another process that holds a file without sharing it, started by the tests.
+add_executable(file_holder file_holder.cpp)
+target_link_options(file_holder PRIVATE -municode)
+add_dependencies(window_tests file_holder)
 # They share one desktop, the current folder and the message boxes' owner.
 gtest_discover_tests(window_tests DISCOVERY_MODE PRE_TEST TEST_PREFIX "window/"
   PROPERTIES RUN_SERIAL TRUE)

@@ -94,6 +94,7 @@ void TApplication::Dispatch(MSG& msg) {
   // Keyboard navigation belongs to the form the message is for.
   HWND root = msg.hwnd ? GetAncestor(msg.hwnd, GA_ROOT) : nullptr;
   if (auto* form = root ? dynamic_cast<TForm*>(TControl::FromHandle(root)) : nullptr) {
+    if (form->HandleShortcut(msg)) return;
     // Tab walks the form's own order, which reaches into pages; the dialog
     // manager would pass over a page control that holds pages.
     if (msg.message == WM_KEYDOWN && msg.wParam == VK_TAB && GetKeyState(VK_CONTROL) >= 0) {
@@ -110,13 +111,14 @@ void TApplication::Dispatch(MSG& msg) {
   DispatchMessageW(&msg);
 }
 
-void TApplication::HandleException() {
+void TApplication::HandleException(HWND window) {
+  const HWND owner = window ? GetAncestor(window, GA_ROOT) : nullptr;
   try {
     throw;
   } catch (const std::exception& error) {
-    ShowErrorBox(Widen(error.what()));
+    ShowErrorBox(Widen(error.what()), owner);
   } catch (...) {
-    ShowErrorBox(kUnexpectedError);
+    ShowErrorBox(kUnexpectedError, owner);
   }
 }
 

@@ -41,14 +41,15 @@ class TApplication {
   bool Terminated() const { return terminated_; }
 
   // Call from inside a catch block: shows the error box for the error being
-  // handled, titled with the application's title: a std::exception's
-  // message, or kUnexpectedError for anything else. Nothing escapes.
-  void HandleException();
+  // handled, titled with the application's title and modal to the top-level
+  // window of `window`: a std::exception's message, or kUnexpectedError for
+  // anything else. Nothing escapes.
+  void HandleException(HWND window = nullptr);
   static constexpr const wchar_t* kUnexpectedError = L"Unexpected error.";
 
  private:
-  // Dispatches one message; the keyboard navigation of the form it is for
-  // (Tab, arrows between controls) comes first.
+  // Dispatches one message; the shortcuts of the form it is for and its
+  // keyboard navigation (Tab, arrows between controls) come first.
   void Dispatch(MSG& msg);
 
   std::wstring title_;

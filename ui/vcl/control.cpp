@@ -132,7 +132,7 @@ LRESULT CALLBACK TControl::WindowProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp)
   try {
     if (!self->Reflect(msg, wp, lp, result)) result = self->HandleMessage(msg, wp, lp);
   } catch (...) {
-    Application().HandleException();
+    Application().HandleException(hwnd);
     result = 0;
   }
   if (msg == WM_NCDESTROY) {

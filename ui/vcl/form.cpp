@@ -223,6 +223,30 @@ void TForm::Post(std::function<void()> call) {
   PostMessageW(Handle(), kRunPosted, 0, 0);
 }
 
+void TForm::AddShortcut(Shortcut shortcut, std::function<void()> action) {
+  shortcuts_.emplace_back(shortcut, std::move(action));
+}
+
+bool TForm::HandleShortcut(const MSG& msg) {
+  if (msg.message != WM_KEYDOWN) return false;
+  const bool repeat = (msg.lParam & (1 << 30)) != 0;
+  const bool ctrl = GetKeyState(VK_CONTROL) < 0;
+  const bool shift = GetKeyState(VK_SHIFT) < 0;
+  for (const auto& [shortcut, action] : shortcuts_) {
+    if (shortcut.key != msg.wParam || shortcut.ctrl != ctrl || shortcut.shift != shift) continue;
+    if (repeat) return true;
+    // Called from the event loop, outside any window procedure, whose guard
+    // would otherwise show the error.
+    try {
+      action();
+    } catch (...) {
+      Application().HandleException(Handle());
+    }
+    return true;
+  }
+  return false;
+}
+
 void TForm::RunPosted() {
   if (posted_.empty()) return;
   // Taken off the queue first: the call may post again, or pump events.

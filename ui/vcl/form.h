@@ -7,6 +7,7 @@
 #include <deque>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "ui/vcl/control.h"
@@ -62,6 +63,19 @@ class TForm : public TControl {
   // been handled: later, never from inside this call.
   void Post(std::function<void()> call);
 
+  // A key that works wherever the keyboard focus is in the form: `key` is a
+  // virtual-key code, pressed with Ctrl or Shift or neither as given (Alt
+  // never). A key held down runs its action once, not at every repeat.
+  struct Shortcut {
+    UINT key = 0;
+    bool ctrl = false;
+    bool shift = false;
+  };
+  void AddShortcut(Shortcut shortcut, std::function<void()> action);
+  // Runs the action of the key pressed in `msg`, if it is one of the form's
+  // shortcuts; true if it was. What the action throws goes to the error box.
+  bool HandleShortcut(const MSG& msg);
+
  protected:
   // Asked before the window closes; false keeps it open.
   virtual bool CloseQuery() { return true; }
@@ -82,6 +96,7 @@ class TForm : public TControl {
   POINT scroll_{};
   std::function<void(std::vector<std::wstring>)> onDrop_;
   std::deque<std::function<void()>> posted_;
+  std::vector<std::pair<Shortcut, std::function<void()>>> shortcuts_;
   HWND focusToRestore_ = nullptr;
   bool shown_ = false;
   bool realigning_ = false;

@@ -47,6 +47,15 @@ void GridModel::SetRowCount(int rowCount) {
   anchor_ = Clamp(anchor_);
 }
 
+void GridModel::ClearRows(int rowCount) {
+  if (rowCount <= fixedRows_) throw std::invalid_argument("GridModel::ClearRows");
+  rows_.resize(static_cast<size_t>(fixedRows_));
+  rows_.resize(static_cast<size_t>(rowCount));
+  rowCount_ = rowCount;
+  current_ = anchor_ = GridCoord{0, fixedRows_};
+  allSelected_ = false;
+}
+
 const std::wstring& GridModel::Cell(int col, int row) const {
   if (col < 0 || col >= colCount_ || row < 0 || row >= rowCount_) return EmptyText();
   const auto& cells = rows_[static_cast<size_t>(row)];

@@ -58,6 +58,12 @@ class GridModel {
   // off. Throws std::invalid_argument unless rowCount > FixedRows().
   void SetRowCount(int rowCount);
 
+  // Empties every row below the fixed ones and leaves `rowCount` rows, as
+  // a grid just made with them: the current cell and the selection go back
+  // to the first column of the first non-fixed row. The fixed rows keep
+  // their texts. Throws std::invalid_argument unless rowCount > FixedRows().
+  void ClearRows(int rowCount);
+
   // A cell outside the grid reads as empty. Writing one throws
   // std::out_of_range.
   const std::wstring& Cell(int col, int row) const;

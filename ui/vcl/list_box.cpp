@@ -21,7 +21,9 @@ void TListBox::SetItems(std::vector<std::wstring> items) {
   for (const std::wstring& item : items_) bytes += (item.size() + 1) * sizeof(wchar_t);
   SendMessageW(Handle(), LB_INITSTORAGE, items_.size(), LPARAM(bytes));
   for (const std::wstring& item : items_) {
-    SendMessageW(Handle(), LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(item.c_str()));
+    const std::wstring shown = shown_ ? shown_(item) : std::wstring();
+    const wchar_t* text = shown_ ? shown.c_str() : item.c_str();
+    SendMessageW(Handle(), LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text));
   }
   SendMessageW(Handle(), WM_SETREDRAW, TRUE, 0);
   InvalidateRect(Handle(), nullptr, TRUE);

@@ -1,6 +1,8 @@
 // TListBox: a standard list box showing a list of texts, one selectable,
 // unsorted, without horizontal scrolling. The texts are kept here as well,
-// so reading them needs no round trip through the window.
+// so reading them needs no round trip through the window. What the box
+// shows of an item may differ from the item itself (a path in the form a
+// program opens it, shown in the form its user knows).
 #pragma once
 
 #include <string>
@@ -21,8 +23,13 @@ class TListBox : public TControl {
   // Replaces every entry, keeping the given order and any duplicates.
   void SetItems(std::vector<std::wstring> items);
 
+  // How an item is shown, from the next SetItems on; as it is by default.
+  using ShownForm = std::wstring (*)(const std::wstring& item);
+  void SetShownForm(ShownForm shown) { shown_ = shown; }
+
  private:
   std::vector<std::wstring> items_;
+  ShownForm shown_ = nullptr;
 };
 
 }  // namespace vcl

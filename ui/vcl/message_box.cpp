@@ -1,23 +1,22 @@
 #include "ui/vcl/message_box.h"
 
-#include <windows.h>
-
 #include "ui/vcl/application.h"
 
 namespace vcl {
 
 namespace {
-void ShowBox(const std::wstring& text, UINT style) {
-  // Owned by the active window of this thread, so the program's windows take
-  // no input while the box is up; before the main window is shown there is
-  // none, and the box stands on its own.
-  MessageBoxW(GetActiveWindow(), text.c_str(), Application().Title().c_str(),
+void ShowBox(const std::wstring& text, UINT style, HWND owner) {
+  // Never the active window of the moment: when the box falls due while
+  // another program is in front, there is none, and the window would stay
+  // open to clicks that start work inside the box's own event loop.
+  const HWND shownOwner = owner && IsWindowVisible(owner) ? owner : nullptr;
+  MessageBoxW(shownOwner, text.c_str(), Application().Title().c_str(),
               style | MB_OK | MB_SETFOREGROUND);
 }
 }  // namespace
 
-void ShowMessage(const std::wstring& text) { ShowBox(text, 0); }
+void ShowMessage(const std::wstring& text, HWND owner) { ShowBox(text, 0, owner); }
 
-void ShowErrorBox(const std::wstring& text) { ShowBox(text, MB_ICONSTOP); }
+void ShowErrorBox(const std::wstring& text, HWND owner) { ShowBox(text, MB_ICONSTOP, owner); }
 
 }  // namespace vcl

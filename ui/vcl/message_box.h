@@ -1,6 +1,11 @@
-// The two boxes the program speaks through, both modal to the window that is
-// active and titled with the application's title.
+// The two boxes the program speaks through, titled with the application's
+// title. Each is modal to the window it is given, when that window is on
+// the screen: the window then takes no input until the box is answered,
+// whichever program is in front when the box comes up. Without a window on
+// the screen (before the main window is shown) the box stands on its own.
 #pragma once
+
+#include <windows.h>
 
 #include <string>
 
@@ -8,9 +13,9 @@ namespace vcl {
 
 // The plain message box: the text, no icon, one OK button that Enter and Esc
 // also press.
-void ShowMessage(const std::wstring& text);
+void ShowMessage(const std::wstring& text, HWND owner = nullptr);
 
 // The error box: the text with a stop icon and one OK button.
-void ShowErrorBox(const std::wstring& text);
+void ShowErrorBox(const std::wstring& text, HWND owner = nullptr);
 
 }  // namespace vcl

@@ -2,6 +2,8 @@
 
 #include <commctrl.h>
 
+#include <algorithm>
+
 namespace vcl {
 
 TPageControl::TPageControl(TControl& parent, const Bounds& bounds) : TControl(parent, bounds) {
@@ -21,18 +23,93 @@ void TPageControl::SetTabHeight(int height) {
   PlacePages();
 }
 
-void TPageControl::AddPage(TTabSheet& page, const std::wstring& caption) {
+void TPageControl::AddPage(TTabSheet& page) {
+  pages_.push_back(&page);
+  if (!active_) active_ = &page;
+}
+
+int TPageControl::TabIndexOf(const TTabSheet& page) const {
+  int index = 0;
+  for (const TTabSheet* p : pages_) {
+    if (p == &page) break;
+    if (p->TabVisible()) ++index;
+  }
+  return index;
+}
+
+void TPageControl::InsertTab(TTabSheet& page) {
   TCITEMW item{};
   item.mask = TCIF_TEXT;
-  std::wstring text = caption;
+  std::wstring text = page.Caption();
   item.pszText = text.data();
-  SendMessageW(Handle(), TCM_INSERTITEMW, pages_.size(), reinterpret_cast<LPARAM>(&item));
-  pages_.push_back(&page);
+  SendMessageW(Handle(), TCM_INSERTITEMW, TabIndexOf(page), reinterpret_cast<LPARAM>(&item));
+  ShowActive();
+}
+
+void TPageControl::RemoveTab(TTabSheet& page) {
+  SendMessageW(Handle(), TCM_DELETEITEM, TabIndexOf(page), 0);
+  if (active_ == &page) {
+    const auto shown = std::find_if(pages_.begin(), pages_.end(),
+                                    [](const TTabSheet* p) { return p->TabVisible(); });
+    active_ = shown == pages_.end() ? nullptr : *shown;
+  }
+  ShowActive();
+}
+
+void TPageControl::RenameTab(TTabSheet& page) {
+  TCITEMW item{};
+  item.mask = TCIF_TEXT;
+  std::wstring text = page.Caption();
+  item.pszText = text.data();
+  SendMessageW(Handle(), TCM_SETITEMW, TabIndexOf(page), reinterpret_cast<LPARAM>(&item));
+}
+
+void TPageControl::SetActivePage(TTabSheet& page) {
+  if (!page.TabVisible()) return;
+  active_ = &page;
+  ShowActive();
+}
+
+void TPageControl::SelectNextPage(bool forward) {
+  std::vector<TTabSheet*> shown;
+  std::copy_if(pages_.begin(), pages_.end(), std::back_inserter(shown),
+               [](const TTabSheet* p) { return p->TabVisible(); });
+  if (shown.size() < 2) return;
+  const auto at = std::find(shown.begin(), shown.end(), active_);
+  const std::ptrdiff_t count = std::ptrdiff_t(shown.size());
+  const std::ptrdiff_t index = at == shown.end() ? 0 : at - shown.begin();
+  SetActivePage(*shown[std::size_t((index + (forward ? 1 : -1) + count) % count)]);
+}
+
+void TPageControl::ShowActive() {
+  // The focus must not stay in a page that is about to be hidden: it goes
+  // to the tabs, as it does when the user clicks one.
+  const HWND focus = GetFocus();
+  for (TTabSheet* page : pages_) {
+    if (page == active_ || !page->Handle()) continue;
+    if (focus && (focus == page->Handle() || IsChild(page->Handle(), focus))) SetFocus(Handle());
+    ShowWindow(page->Handle(), SW_HIDE);
+  }
+  if (active_ && active_->Handle()) {
+    SendMessageW(Handle(), TCM_SETCURSEL, TabIndexOf(*active_), 0);
+    ShowWindow(active_->Handle(), SW_SHOW);
+  }
 }
 
 void TPageControl::PlacePages() {
   const RECT r = DisplayRect();
   for (TTabSheet* page : pages_) page->PlaceAt(r);
+}
+
+LRESULT TPageControl::NotifyReflected(NMHDR& header) {
+  if (header.code == TCN_SELCHANGE) {
+    const int selected = int(SendMessageW(Handle(), TCM_GETCURSEL, 0, 0));
+    for (TTabSheet* page : pages_) {
+      if (page->TabVisible() && TabIndexOf(*page) == selected) active_ = page;
+    }
+    ShowActive();
+  }
+  return 0;
 }
 
 LRESULT TPageControl::HandleMessage(UINT msg, WPARAM wp, LPARAM lp) {
@@ -41,12 +118,31 @@ LRESULT TPageControl::HandleMessage(UINT msg, WPARAM wp, LPARAM lp) {
   return result;
 }
 
-TTabSheet::TTabSheet(TPageControl& owner, const std::wstring& caption) : TControl(owner, {}) {
+TTabSheet::TTabSheet(TPageControl& owner, const std::wstring& caption)
+    : TControl(owner, {}), owner_(owner), caption_(caption) {
   static const WindowClass cls =
       OwnClass(L"ScanTabSheet", 0, reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1));
-  owner.AddPage(*this, caption);
-  CreateHandle(cls, caption, {WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN, WS_EX_CONTROLPARENT});
+  owner.AddPage(*this);
+  CreateHandle(cls, caption, {WS_CHILD | WS_CLIPCHILDREN, WS_EX_CONTROLPARENT});
   owner.PlacePages();
+  owner.InsertTab(*this);
+}
+
+void TTabSheet::SetCaption(const std::wstring& caption) {
+  if (caption == caption_) return;
+  caption_ = caption;
+  SetText(caption);
+  if (tabVisible_) owner_.RenameTab(*this);
+}
+
+void TTabSheet::SetTabVisible(bool visible) {
+  if (visible == tabVisible_) return;
+  tabVisible_ = visible;
+  if (visible) {
+    owner_.InsertTab(*this);
+  } else {
+    owner_.RemoveTab(*this);
+  }
 }
 
 void TTabSheet::SetFill(HWND child) {

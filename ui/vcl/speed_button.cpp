@@ -51,6 +51,12 @@ void TSpeedButton::SetGlyph(const Glyph& normal, const Glyph& disabled) {
 
 void TSpeedButton::SetHint(const std::wstring& hint) {
   hint_ = hint;
+  if (images_ && Text().empty()) {
+    // A button's accessible name is its text; the picture style keeps the
+    // text off the face, which shows the picture alone.
+    SetWindowLongPtrW(Handle(), GWL_STYLE, GetWindowLongPtrW(Handle(), GWL_STYLE) | BS_BITMAP);
+    SetText(hint_);
+  }
   tooltip_.Reset(CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr,
                                  WS_POPUP | TTS_ALWAYSTIP | TTS_NOPREFIX, CW_USEDEFAULT,
                                  CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, Handle(), nullptr,

@@ -23,6 +23,8 @@ class TSpeedButton : public TControl {
   void SetGlyph(const Glyph& normal, const Glyph& disabled);
   // A tooltip that appears half a second after the pointer comes to rest on
   // the button, just below the pointer, and goes after two and a half seconds.
+  // A button with a picture and no caption is also named by its hint for
+  // screen readers; the name is not drawn.
   void SetHint(const std::wstring& hint);
 
  protected:

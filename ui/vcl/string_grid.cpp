@@ -95,6 +95,15 @@ void TStringGrid::SetRowCount(int rowCount) {
   UpdateScrollBars();
 }
 
+void TStringGrid::ClearRows(int rowCount) {
+  const Moment before = Now();
+  model_.ClearRows(rowCount);
+  if (!Handle()) return;
+  view_.ScrollTo(0, 0);
+  UpdateScrollBars();
+  Announce(before);
+}
+
 void TStringGrid::SetColWidth(int col, int width) {
   model_.SetColWidth(col, width);
   UpdateScrollBars();

@@ -56,6 +56,11 @@ class TStringGrid : public TControl {
   // Rows after the last keep empty texts; rows cut off lose theirs. Throws
   // std::invalid_argument unless rowCount > FixedRows().
   void SetRowCount(int rowCount);
+  // Empties the rows below the fixed ones and leaves `rowCount` rows, the
+  // current cell at the first column of the first non-fixed row and the
+  // view at the top left, as a grid just made. Throws std::invalid_argument
+  // unless rowCount > FixedRows().
+  void ClearRows(int rowCount);
   int FixedRows() const { return model_.FixedRows(); }
   int DefaultRowHeight() const { return model_.DefaultRowHeight(); }
   int ColWidth(int col) const { return model_.ColWidth(col); }
