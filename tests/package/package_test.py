@@ -90,6 +90,8 @@ class ThePackage(unittest.TestCase):
                        check=True, stdout=subprocess.DEVNULL)
         cls.dist_files = sorted(os.listdir(dist))
         cls.zip_path = os.path.join(dist, cls.name + ".zip")
+        if not os.path.exists(cls.zip_path):
+            raise AssertionError(f"package.sh made {cls.dist_files}, not {cls.name}.zip")
 
         # Into an empty folder, as a user unpacks it.
         cls.unpacked = os.path.join(ARGS.work, "unpacked")
