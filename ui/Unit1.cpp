@@ -29,8 +29,8 @@ constexpr int kReportColumns[] = {91, 190, 120};
 constexpr int kReportRows = 5;       // the header row and four report rows
 constexpr int kReportRowHeight = 20;
 constexpr int kTabHeight = 20;  // leaves the report page 425 x 171
-// The unchecked page: file, folder and a reason that may be long.
-constexpr int kUncheckedColumns[] = {91, 190, 260};
+// The unchecked page: file, folder and reason, as wide together as the page.
+constexpr int kUncheckedColumns[] = {91, 140, 180};
 const wchar_t* const kUncheckedHeader[] = {L"Файл", L"Папка", L"Причина"};
 
 std::wstring Decimal(std::uint64_t n) { return std::to_wstring(n); }
