@@ -145,18 +145,6 @@ void PostKey(HWND window, UINT key, bool ctrl, bool shift) {
 
 void ReleaseModifiers() { SetModifiers(false, false); }
 
-std::wstring ClipboardText() {
-  if (!OpenClipboard(nullptr)) return L"<clipboard busy>";
-  std::wstring text = L"<no text>";
-  if (HANDLE h = GetClipboardData(CF_UNICODETEXT)) {
-    if (auto* p = static_cast<const wchar_t*>(GlobalLock(h))) {
-      text = p;
-      GlobalUnlock(h);
-    }
-  }
-  CloseClipboard();
-  return text;
-}
 
 void WindowTest::SetUp() { vcl::Application().Initialize(); }
 

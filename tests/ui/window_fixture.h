@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "clipboard_text.h"
 #include "temp_folder.h"
 #include "ui/Unit1.h"
 
@@ -86,9 +87,6 @@ HGLOBAL DropOf(const std::vector<std::wstring>& paths);
 // ReleaseModifiers(): the key is read when it is handled, which may be later.
 void PostKey(HWND window, UINT key, bool ctrl = false, bool shift = false);
 void ReleaseModifiers();
-
-// The text on the clipboard, or a marker saying why there is none.
-std::wstring ClipboardText();
 
 // A taskbar button that tells `onProgress` how many files the scan has done;
 // the window tells it from inside the scan, so a test can act at a given
