@@ -47,22 +47,24 @@ std::wstring Grouped(std::uint64_t n) {
 
 }  // namespace
 
-// Lets the window handle its events from inside long work on its thread:
-// at once when asked, or when a millisecond has passed since it last did.
-// Even asking whether any event waits is a round trip to the window system.
+// Lets the window handle its events from inside long work on its thread,
+// a few milliseconds apart: often enough that it answers a person or
+// another program at once, seldom enough that a scan of small files does
+// not spend its time asking whether anything waits, which is a round trip
+// to the window system (the dearest call there is under Wine). The first
+// call handles them at once.
 class EventPump {
  public:
-  void Now() {
+  void IfDue() {
+    const auto now = std::chrono::steady_clock::now();
+    if (handledAt_ && now - *handledAt_ < kInterval) return;
     vcl::Application().ProcessMessages();
     handledAt_ = std::chrono::steady_clock::now();
   }
-  void IfDue() {
-    if (std::chrono::steady_clock::now() - handledAt_ >= kInterval) Now();
-  }
 
  private:
-  static constexpr std::chrono::milliseconds kInterval{1};
-  std::chrono::steady_clock::time_point handledAt_;
+  static constexpr std::chrono::milliseconds kInterval{5};
+  std::optional<std::chrono::steady_clock::time_point> handledAt_;
 };
 
 // Puts a running scan on the screen: the file being probed in Label2, every
@@ -85,15 +87,7 @@ class TForm1::ScanView final : public scan::ScanObserver {
 
   bool ProbeAnnounced(const scan::Path& path) override {
     form_.Label2.SetText(path.native());
-    // Events are handled at the first probe of every file, and at its later
-    // probes only when due: the probes of one file mostly follow each other
-    // within microseconds.
-    if (firstProbeOfFile_) {
-      pump_.Now();
-      firstProbeOfFile_ = false;
-    } else {
-      pump_.IfDue();
-    }
+    pump_.IfDue();
     return !form_.Ending();
   }
 
@@ -133,7 +127,6 @@ class TForm1::ScanView final : public scan::ScanObserver {
  private:
   // The button is told only when its bar moves by a thousandth or more.
   void FileDone() {
-    firstProbeOfFile_ = true;
     done_ = std::min(done_ + 1, total_);
     const std::uint64_t step = done_ * 1000 / total_;
     if (step == shownStep_) return;
@@ -143,7 +136,6 @@ class TForm1::ScanView final : public scan::ScanObserver {
 
   TForm1& form_;
   EventPump pump_;
-  bool firstProbeOfFile_ = true;
   const std::uint64_t total_;
   std::uint64_t done_ = 0;
   std::uint64_t shownStep_ = 0;

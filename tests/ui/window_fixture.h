@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdint>
 #include <deque>
 #include <functional>
@@ -87,6 +88,26 @@ HGLOBAL DropOf(const std::vector<std::wstring>& paths);
 // ReleaseModifiers(): the key is read when it is handled, which may be later.
 void PostKey(HWND window, UINT key, bool ctrl = false, bool shift = false);
 void ReleaseModifiers();
+
+// How many files (or folders) work goes through in a tenth of a second, at
+// the pace it went from Started() to Reached(): something that took effect
+// within that many files after it was asked for took effect within 100 ms.
+// Tests assert on counts of files, which a slow machine does not change,
+// rather than on seconds, which it does.
+class Pace {
+ public:
+  void Started() { start_ = std::chrono::steady_clock::now(); }
+  void Reached(std::uint64_t done) {
+    const double seconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start_).count();
+    perTenth_ = std::uint64_t(double(done) / seconds / 10.0) + 1;
+  }
+  std::uint64_t FilesPerTenthOfASecond() const { return perTenth_; }
+
+ private:
+  std::chrono::steady_clock::time_point start_;
+  std::uint64_t perTenth_ = 0;
+};
 
 // A taskbar button that tells `onProgress` how many files the scan has done;
 // the window tells it from inside the scan, so a test can act at a given
