@@ -142,6 +142,14 @@ class FileSystem {
   // apart on any file system the base may lie on.
   virtual std::int64_t TimestampResolution() = 0;
 
+  // A base of at most this many bytes is read again at every entry of a
+  // scan rather than proved unchanged since the scan last read it. Where a
+  // proof costs calls of its own (the base's identity, an open that asks
+  // for writers), a base of one page reads in less; where the open that
+  // every entry makes anyway tells all a proof needs, no base does (0, the
+  // default).
+  virtual std::uint64_t BaseReadAgainUpTo() { return 0; }
+
   // How a scan is to read ahead here; by default it does not. A file system
   // whose plan runs threads must take OpenForReading, and the calls of the
   // files it returns, from several threads at once.

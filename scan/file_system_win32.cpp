@@ -239,6 +239,10 @@ class Win32FileSystem final : public FileSystem {
   // may lie on.
   std::int64_t TimestampResolution() override { return 20'000'000; }
 
+  // Proving a base unchanged takes its identity (two queries) and an open
+  // that asks for writers: a base of one page is read again for less.
+  std::uint64_t BaseReadAgainUpTo() override { return 4096; }
+
   // No read-ahead here, for now. Windows has no cheap way to tell whether a
   // file's bytes are cached, so a read-ahead could not rest on a warm scan;
   // and plain reads, which is what Windows offers to bring bytes in (a

@@ -52,6 +52,9 @@ class MemoryFileSystem final : public FileSystem {
   Result<std::vector<FolderEntry>> ListFolder(const Path& path) override;
   std::int64_t Now() override { return now_; }
   std::int64_t TimestampResolution() override { return 10; }
+  // A page, as on Windows, unless a test sets it.
+  std::uint64_t BaseReadAgainUpTo() override { return baseReadAgainUpTo_; }
+  void SetBaseReadAgainUpTo(std::uint64_t bytes) { baseReadAgainUpTo_ = bytes; }
 
   struct Node {
     Bytes bytes;
@@ -73,6 +76,7 @@ class MemoryFileSystem final : public FileSystem {
   std::map<Path::string_type, Path> links_;
   std::map<Path::string_type, IoError> listingErrors_;
   std::int64_t now_ = 1000;
+  std::uint64_t baseReadAgainUpTo_ = 4096;
   std::uint64_t nextInode_ = 1;
   std::shared_ptr<int> open_ = std::make_shared<int>(0);
 };
