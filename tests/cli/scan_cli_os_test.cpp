@@ -61,7 +61,7 @@ TEST_F(ScanCliOsTest, ABaseThatIsAFolderSaysSo) {
 
   EXPECT_EQ(run.status, kExitError);
   const auto refused =
-      scan::OsFileSystem().OpenForReading(dir_ / "base.vidb", scan::Sharing::ReadWrite);
+      scan::OsFileSystem().OpenForReading(dir_ / "base.vidb", scan::Sharing::ReadWriteDelete);
   ASSERT_FALSE(refused.ok());
   EXPECT_EQ(Lines(run.err).front(), "scancli: Файл " + ToUtf8(dir_ / "base.vidb") +
                                         " не найден. Причина: " + scan::UncheckedReason(refused.error()));
@@ -92,9 +92,14 @@ TEST_F(ScanCliOsTest, FoldersStandForTheirFilesAndMissingFilesAreUnchecked) {
     EXPECT_EQ(run.out, recursive ? own + PrintablePath(folder / P("вложенная") / "c.sys") + found
                                  : own);
     const auto lines = Lines(run.err);
-    ASSERT_GE(lines.size(), 2u);
-    EXPECT_EQ(lines[0], "scancli: " + PrintablePath(missing) + ": не проверен: файл не найден");
-    EXPECT_EQ(lines.back(), "Не проверено: 1");
+    ASSERT_GE(lines.size(), 3u);
+    // Without -r, a word on the subfolder that was not entered.
+    const std::size_t first = recursive ? 0 : 1;
+    if (!recursive) {
+      EXPECT_EQ(lines[0], "scancli: " + SubfolderHint(folder));
+    }
+    EXPECT_EQ(lines[first], "scancli: " + PrintablePath(missing) + ": не проверен: файл не найден");
+    EXPECT_EQ(lines.back(), "scancli: Не проверено: 1");
   }
 }
 
