@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <regex>
 
 #include "cli/json.h"
@@ -837,6 +838,74 @@ TEST_F(ScanCliTest, ListsSayWhatTheyCannotHoldAndReadNulSeparatedNames) {
   EXPECT_EQ(Lines(spaces.out).front(), R"({"type":"finding","path":"  ","record":3,"name":"Trojan.DownLoader.1746","ordinal":1,"offset":2000})");
   EXPECT_EQ(Lines(spaces.out).back(), Summary(6, 2, 0, 1, 0));
 }
+
+// scancli's loose ends, each line of standard error in full: every line
+// starts "scancli: ", the summary's too; a folder named without -r whose
+// files all lie in subfolders is not a silent "Файлов: 0" (the hint comes
+// once per run); and with the base missing, a named folder is counted as a
+// folder, not as one file.
+struct LooseEndCase {
+  const char* name;
+  std::vector<std::string> args;
+  int status;
+  std::vector<std::string> err;  // after "scancli: "
+};
+
+void PrintTo(const LooseEndCase& c, std::ostream* os) { *os << c.name; }
+
+class LooseEndTest : public ScanCliTest, public ::testing::WithParamInterface<LooseEndCase> {};
+
+// A '/'-separated path in the system's own spelling.
+scan::Path Q(const std::string& utf8) { return P(utf8).make_preferred(); }
+
+TEST_P(LooseEndTest, StandardErrorSaysWhatHappened) {
+  const LooseEndCase& c = GetParam();
+  fs_.Write(Q("deep/sub/a.exe"), FileOf(20000, {{135, Sig(1)}}));
+  fs_.Write(Q("deep/sub2/b.exe"), FileOf(20000));
+  fs_.Write(Q("deep2/sub/c.exe"), FileOf(20000));
+  fs_.Write(Q("flat/d.exe"), FileOf(20000));
+  std::vector<std::string> args = c.args;
+  if (std::find(args.begin(), args.end(), "--base") == args.end()) {
+    args.insert(args.begin(), {"--base", kBase});
+  }
+
+  const CliRun run = Cli(args);
+
+  EXPECT_EQ(run.status, c.status);
+  std::vector<std::string> expected;
+  for (const std::string& line : c.err) expected.push_back("scancli: " + line);
+  EXPECT_EQ(Lines(run.err), expected);
+}
+
+std::vector<std::string> SummaryLines(int records, int files, int found, int unchecked) {
+  return {"----------- ИТОГИ ПРОВЕРКИ -----------", "В базе: " + std::to_string(records),
+          "Файлов: " + std::to_string(files), "Найдено: " + std::to_string(found),
+          "Не проверено: " + std::to_string(unchecked)};
+}
+
+std::vector<std::string> Join(std::vector<std::string> a, const std::vector<std::string>& b) {
+  a.insert(a.end(), b.begin(), b.end());
+  return a;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, LooseEndTest,
+    ::testing::Values(
+        LooseEndCase{"AFolderWhoseFilesAllLieInSubfolders", {"deep"}, kExitClean,
+                     Join({SubfolderHint(Q("deep"))}, SummaryLines(6, 0, 0, 0))},
+        LooseEndCase{"WithRTheSubfoldersAreEntered", {"-r", "deep"}, kExitFound,
+                     SummaryLines(6, 2, 1, 0)},
+        LooseEndCase{"TheHintComesOncePerRun", {"deep", "deep2", "flat"}, kExitClean,
+                     Join({SubfolderHint(Q("deep"))}, SummaryLines(6, 1, 0, 0))},
+        LooseEndCase{"AFolderWithoutSubfoldersNeedsNoHint", {"flat"}, kExitClean,
+                     SummaryLines(6, 1, 0, 0)},
+        LooseEndCase{"QuietMeansNoHint", {"-q", "deep"}, kExitClean, {}},
+        LooseEndCase{"TheBaseMissingAFolderIsCountedAsAFolder",
+                     {"--base", "none.vidb", "deep", "flat/d.exe"}, kExitError,
+                     Join({"Файл none.vidb не найден. Причина: файл не найден"},
+                          Join(SummaryLines(0, 0, 0, 0),
+                               {"Проверка остановлена, осталось файлов: 1, папок: 1"}))}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace scancli::testing
