@@ -9,6 +9,7 @@ add_executable(window_tests
   window_load_test.cpp
   list_files_test.cpp
   folder_glyph_test.cpp
+  same_file_twice_test.cpp
   window_tests.rc
 )
 target_include_directories(window_tests PRIVATE ${PROJECT_SOURCE_DIR}/ui/res)
