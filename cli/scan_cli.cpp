@@ -325,9 +325,9 @@ int Scan(const Options& options, const BaseLocation& base, const std::vector<Nat
     // No folder is listed for a scan that cannot run, but the named paths
     // are told apart, so that the summary counts folders as folders.
     scan::WalkObserver quiet;
-    const scan::WalkResult named = scan::ExpandNamedPaths(fs, paths, scan::Depth::NamedOnly, quiet);
-    summary.listed = named.files.size();
-    summary.foldersLeft = named.foldersNotListed;
+    const scan::WalkResult told = scan::ExpandNamedPaths(fs, paths, scan::Depth::NamedOnly, quiet);
+    summary.listed = told.files.size();
+    summary.foldersLeft = told.foldersNotListed;
     summary.outcome = SummaryOutcome::Stopped;
     summary.message = *message;
     report.Message(summary.message);

@@ -131,10 +131,10 @@ class FileSystem {
   // absolute and verbatim (\\?\C:\..., \\?\UNC\server\share\...), made from
   // what the user named as the system reads a plain path (relative parts
   // resolved, "/" read as a separator, trailing dots and spaces dropped); a
-  // path already verbatim is kept exactly as it is, so that a
-  // name joined to a verbatim folder is never read again. A path that the
-  // system reads as a device (\\.\..., NUL, COM1, ...) fails with
-  // kDevicePath. Elsewhere, and by default, the path is kept as it is.
+  // path already verbatim is kept exactly as it is, so that a name joined
+  // to a verbatim folder is never read again. A path that the system reads
+  // as a device (\\.\..., NUL, COM1, ...) fails with kDevicePath.
+  // Elsewhere, and by default, the path is kept as it is.
   virtual Result<Path> Canonical(const Path& path) { return path; }
 
   // Two canonical paths name the same file, as this file system compares

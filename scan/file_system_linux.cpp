@@ -2,8 +2,8 @@
 // from st_mtim and the program's own path from /proc/self/exe, which are
 // Linux's. Linux has no share modes: other programs may always read, write
 // and delete, which is what the sharing mode asks. Nor does it mark files
-// whose data lies elsewhere, and its paths need no canonical spelling: a
-// name means the same file whatever form the path takes.
+// whose data lies elsewhere, read a name as a device or drop its trailing
+// dots: a path means what it says, and is kept as it is given.
 
 #include <dirent.h>
 #include <fcntl.h>
