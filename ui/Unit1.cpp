@@ -35,6 +35,10 @@ const wchar_t* const kUncheckedHeader[] = {L"Файл", L"Папка", L"При�
 
 std::wstring Decimal(std::uint64_t n) { return std::to_wstring(n); }
 
+// A path as people know it: the list and Label2 show paths so, while the
+// scan opens them in the exact form it was given.
+std::wstring Familiar(const std::wstring& path) { return scan::FamiliarPath(path).native(); }
+
 // "1 200": thousands set apart by no-break spaces, so that a wrapping
 // label never splits a number.
 std::wstring Grouped(std::uint64_t n) {
@@ -86,7 +90,11 @@ class TForm1::ScanView final : public scan::ScanObserver {
   }
 
   bool ProbeAnnounced(const scan::Path& path) override {
-    form_.Label2.SetText(path.native());
+    // Four probes a file: its path is shown at the first.
+    if (!pathShown_) {
+      pathShown_ = true;
+      form_.Label2.SetText(Familiar(path.native()));
+    }
     pump_.IfDue();
     return !form_.Ending();
   }
@@ -104,6 +112,7 @@ class TForm1::ScanView final : public scan::ScanObserver {
   }
 
   void FileFinished(const scan::Path&) override {
+    pathShown_ = false;
     form_.Label2.SetText(L"");
     ++checked_;
     FileDone();
@@ -115,6 +124,7 @@ class TForm1::ScanView final : public scan::ScanObserver {
   }
 
   void ReadFailed(const scan::Path& path, scan::IoError why) override {
+    pathShown_ = false;
     form_.Label2.SetText(L"");
     unchecked_.push_back({path, scan::UncheckedReason(why, scan::UncheckedAt::Read)});
     FileDone();
@@ -136,6 +146,7 @@ class TForm1::ScanView final : public scan::ScanObserver {
 
   TForm1& form_;
   EventPump pump_;
+  bool pathShown_ = false;  // Label2 shows the path of the file being probed
   const std::uint64_t total_;
   std::uint64_t done_ = 0;
   std::uint64_t shownStep_ = 0;
@@ -152,7 +163,7 @@ class TForm1::ListingView final : public scan::WalkObserver {
   explicit ListingView(TForm1& form) : form_(form), choice_(form.listChoices_) {}
 
   bool FolderEntered(const scan::Path& folder) override {
-    form_.Label2.SetText(folder.native());
+    form_.Label2.SetText(Familiar(folder.native()));
     pump_.IfDue();
     return !overtaken();
   }
@@ -207,6 +218,7 @@ TForm1::TForm1(scan::Path executable, std::vector<scan::Path> named, scan::FileS
   ODialog1.SetFilter(L"*.com;*.dll;*.exe;*.sys");
 
   PageControl1.SetTabHeight(kTabHeight);
+  ListBox2.SetShownForm(&Familiar);
   TabSheet1.SetFill(SGrid1.Handle());
   TabSheet2.SetFill(SGrid2.Handle());
   // Screen readers name each table after its page.

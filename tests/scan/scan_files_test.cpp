@@ -413,5 +413,23 @@ TEST_F(ScanFilesTest, BaseHeldForWritingIsReadAgainAtEveryFile) {
   EXPECT_EQ(fs_.ReadCount(kBase), 3);
 }
 
+// A list kept as plain strings gives each entry by position, and offers it
+// ahead of its turn, and nothing past its end.
+TEST(FixedFileListTest, GivesAndOffersEachEntryByPositionAndNothingPastTheEnd) {
+  const FixedFileList list = FixedFileList::Of({Path("b").native(), Path("a").native(),
+                                                Path("b").native()});
+  ASSERT_EQ(list.Count(), 3u);
+  EXPECT_EQ(list.At(0), Path("b"));
+  EXPECT_EQ(list.At(1), Path("a"));
+  EXPECT_EQ(list.At(2), Path("b"));
+  EXPECT_EQ(list.At(3), std::nullopt);
+  Path::string_type path;
+  ASSERT_TRUE(list.PathAhead(1, path));
+  EXPECT_EQ(path, Path("a").native());
+  ASSERT_TRUE(list.PathAhead(0, path));
+  EXPECT_EQ(path, Path("b").native());
+  EXPECT_FALSE(list.PathAhead(3, path));
+}
+
 }  // namespace
 }  // namespace scan::testing

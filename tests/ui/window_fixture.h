@@ -78,6 +78,10 @@ std::wstring WindowText(HWND window);
 // Handles every pending event of this thread, the way the event loop does.
 void Pump();
 
+// The entries of a list box as it shows them (LB_GETTEXT): for the window's
+// list, the paths as people know them, whatever form the scan opens them in.
+std::vector<std::wstring> Shown(const vcl::TListBox& list);
+
 // What Explorer hands a window it drops files on: a DROPFILES block with
 // the wide paths one after another, ended by an empty one. The window that
 // receives it frees it.

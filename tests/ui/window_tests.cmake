@@ -11,6 +11,7 @@ add_executable(window_tests
   folder_glyph_test.cpp
   window_truth_test.cpp
   held_file.cpp
+  same_file_twice_test.cpp
   window_tests.rc
 )
 target_include_directories(window_tests PRIVATE ${PROJECT_SOURCE_DIR}/ui/res)

@@ -261,7 +261,7 @@ TEST_F(WindowTruthTest, AListChosenDuringAScanWaitsForTheNextOne) {
     EXPECT_EQ(FilledRows(form->SGrid1), started.rows);
     EXPECT_EQ(Panel(1), L"12");
     EXPECT_EQ(Panel(2), L"3");
-    EXPECT_EQ(form->ListBox2.Items(), std::vector<std::wstring>{folder.File(chosen.files[0])});
+    EXPECT_EQ(Shown(form->ListBox2), std::vector<std::wstring>{folder.File(chosen.files[0])});
   }
 }
 
