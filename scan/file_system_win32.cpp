@@ -5,12 +5,14 @@
 #include <winternl.h>
 
 #include <algorithm>
+#include <atomic>
 #include <limits>
 #include <optional>
 #include <string>
 #include <utility>
 
 #include "scan/file_system.h"
+#include "scan/folder_searches_win32.h"
 
 namespace scan {
 namespace {
@@ -40,11 +42,16 @@ class Owned {
   HANDLE h_;
 };
 
+// Searches started and not yet closed (scan/folder_searches_win32.h).
+std::atomic<long> searchesOpen{0};
+
 struct CloseFile {
   void operator()(HANDLE h) const { ::CloseHandle(h); }
 };
 struct CloseSearch {
-  void operator()(HANDLE h) const { ::FindClose(h); }
+  void operator()(HANDLE h) const {
+    if (::FindClose(h)) searchesOpen.fetch_sub(1, std::memory_order_relaxed);
+  }
 };
 // A file's handle, and a search handle of FindFirstFileExW.
 using Handle = Owned<CloseFile>;
@@ -211,6 +218,7 @@ class Win32FileSystem final : public FileSystem {
       if (::GetLastError() == ERROR_FILE_NOT_FOUND) return entries;
       return LastError();
     }
+    searchesOpen.fetch_add(1, std::memory_order_relaxed);
     do {
       const std::wstring_view name = found.cFileName;
       if (name == L"." || name == L"..") continue;
@@ -257,6 +265,8 @@ class Win32FileSystem final : public FileSystem {
 };
 
 }  // namespace
+
+long OpenFolderSearches() { return searchesOpen.load(std::memory_order_relaxed); }
 
 FileSystem& OsFileSystem() {
   static Win32FileSystem fs;
