@@ -25,7 +25,11 @@ wine_env_up() {
   # A persistent server; -p exits 2 when one already runs.
   wineserver -p || [ $? -eq 2 ] || { echo "wine-env: wineserver did not start" >&2; return 1; }
   _WINE_ENV_SERVER=$(_wine_env_server)
-  [ -n "$_WINE_ENV_SERVER" ] || { echo "wine-env: the server of $WINEPREFIX cannot be found" >&2; return 1; }
+  [ -n "$_WINE_ENV_SERVER" ] || {
+    echo "wine-env: the server of $WINEPREFIX cannot be found (one started with the prefix spelled" \
+      "otherwise: end it with WINEPREFIX=$WINEPREFIX wineserver -k)" >&2
+    return 1
+  }
   # The first process after the server starts spawns services that keep its
   # output open: never let it run on a pipe.
   wine cmd /c exit </dev/null >/dev/null 2>&1 || { echo "wine-env: wine does not run" >&2; return 1; }
