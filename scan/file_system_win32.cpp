@@ -5,6 +5,7 @@
 #include <winternl.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cwctype>
 #include <limits>
 #include <optional>
@@ -13,6 +14,7 @@
 #include <utility>
 
 #include "scan/file_system_win32.h"
+#include "scan/folder_searches_win32.h"
 #include "scan/stored_elsewhere.h"
 
 namespace scan {
@@ -43,11 +45,16 @@ class Owned {
   HANDLE h_;
 };
 
+// Searches started and not yet closed (scan/folder_searches_win32.h).
+std::atomic<long> searchesOpen{0};
+
 struct CloseFile {
   void operator()(HANDLE h) const { ::CloseHandle(h); }
 };
 struct CloseSearch {
-  void operator()(HANDLE h) const { ::FindClose(h); }
+  void operator()(HANDLE h) const {
+    if (::FindClose(h)) searchesOpen.fetch_sub(1, std::memory_order_relaxed);
+  }
 };
 // A file's handle, and a search handle of FindFirstFileExW.
 using Handle = Owned<CloseFile>;
@@ -266,6 +273,7 @@ class Win32FileSystem final : public FileSystem {
       if (::GetLastError() == ERROR_FILE_NOT_FOUND) return entries;
       return LastError();
     }
+    searchesOpen.fetch_add(1, std::memory_order_relaxed);
     do {
       const std::wstring_view name = found.cFileName;
       if (name == L"." || name == L"..") continue;
@@ -338,6 +346,8 @@ Path FamiliarPath(const Path& path) {
   if (p.size() >= at + 2 && p[at + 1] == L':' && std::iswalpha(p[at])) return Path(p.substr(at));
   return path;
 }
+
+long OpenFolderSearches() { return searchesOpen.load(std::memory_order_relaxed); }
 
 FileSystem& OsFileSystem() {
   static Win32FileSystem fs(SystemAttributes);
