@@ -18,7 +18,7 @@ namespace scancli {
 class NamedForms {
  public:
   NamedForms() = default;
-  NamedForms(scan::FileSystem& fs, const std::vector<scan::Path>& named);
+  NamedForms(scan::FileSystem& fs, const std::vector<scan::Path::string_type>& named);
 
   // `opened`, a path the scan opened or a folder the walk listed, as the
   // user knows it: the nearest named path it lies in, as named, and the
@@ -26,7 +26,8 @@ class NamedForms {
   scan::Path Shown(const scan::Path& opened) const;
 
  private:
-  // Each named path's canonical form, and the path as named.
+  // Each named path's canonical form, and the path as named; only those
+  // whose two forms differ.
   std::unordered_map<scan::Path::string_type, scan::Path::string_type> named_;
 };
 

@@ -316,8 +316,7 @@ int Scan(const Options& options, const BaseLocation& base, const std::vector<Nat
                 env.outputIsFile ? Flushing::InBlocks : Flushing::EachLine, out, err);
   StopSignal stop(report, env);
   ScanSummary summary;
-  const std::vector<scan::Path> paths(named.begin(), named.end());
-  report.ShowPathsAs(NamedForms(fs, paths));
+  report.ShowPathsAs(NamedForms(fs, named));
 
   // Measured once, as the window does at start-up; a base missing now would
   // stop the scan at its first file anyway.
@@ -326,7 +325,7 @@ int Scan(const Options& options, const BaseLocation& base, const std::vector<Nat
     // No folder is listed for a scan that cannot run, but the named paths
     // are told apart, so that the summary counts folders as folders.
     scan::WalkObserver quiet;
-    const scan::WalkResult told = scan::ExpandNamedPaths(fs, paths, scan::Depth::NamedOnly, quiet);
+    const scan::WalkResult told = scan::ExpandNamedPaths(fs, named, scan::Depth::NamedOnly, quiet);
     summary.listed = told.files.size();
     summary.foldersLeft = told.foldersNotListed;
     summary.outcome = SummaryOutcome::Stopped;
@@ -341,7 +340,7 @@ int Scan(const Options& options, const BaseLocation& base, const std::vector<Nat
 
   FolderWalkReport walkReport(report, stop, !options.quiet);
   scan::WalkResult walked = scan::ExpandNamedPaths(
-      fs, paths, options.recursive ? scan::Depth::WholeTree : scan::Depth::OwnFiles, walkReport);
+      fs, named, options.recursive ? scan::Depth::WholeTree : scan::Depth::OwnFiles, walkReport);
   summary.listed = walked.files.size();
   summary.unchecked = walkReport.unreadable();
   if (walked.stopped) {

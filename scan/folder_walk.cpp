@@ -126,16 +126,16 @@ bool NameLess(const Path& a, const Path& b) {
   return x < y;
 }
 
-WalkResult ExpandNamedPaths(FileSystem& fs, const std::vector<Path>& named, Depth depth,
-                            WalkObserver& observer) {
+WalkResult ExpandNamedPaths(FileSystem& fs, const std::vector<Path::string_type>& named,
+                            Depth depth, WalkObserver& observer) {
   WalkResult result;
   Taken files(fs);
-  for (const Path& path : named) {
-    const Result<Path> canonical = fs.Canonical(path);
+  for (const Path::string_type& path : named) {
+    const Result<Path> canonical = fs.Canonical(Path(path));
     // A named file is checked whatever it is; the scan says what is wrong,
     // with a path the file system refuses too.
     if (!canonical) {
-      files.Add(path.native());
+      files.Add(path);
       continue;
     }
     const auto kind = fs.KindOf(*canonical);

@@ -68,7 +68,10 @@ struct WalkResult {
   std::size_t foldersNotListed = 0;
 };
 
-WalkResult ExpandNamedPaths(FileSystem& fs, const std::vector<Path>& named, Depth depth,
-                            WalkObserver& observer);
+// `named` as plain strings: a list of tens of thousands of files is kept so,
+// where Path objects, each holding its path taken apart, would take several
+// times the memory.
+WalkResult ExpandNamedPaths(FileSystem& fs, const std::vector<Path::string_type>& named,
+                            Depth depth, WalkObserver& observer);
 
 }  // namespace scan

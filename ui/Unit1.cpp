@@ -184,7 +184,7 @@ class TForm1::ListingView final : public scan::WalkObserver {
   std::vector<UncheckedFile> unreadable_;
 };
 
-TForm1::TForm1(scan::Path executable, std::vector<scan::Path> named, scan::FileSystem& fs)
+TForm1::TForm1(scan::Path executable, std::vector<scan::Path::string_type> named, scan::FileSystem& fs)
     : vcl::TForm({L"TForm1", L"version 0 (июнь 2005 год)", 449, 413}),
       GroupBox1(*this, {8, 8, 433, 113}, L"Файлы для проверки"),
       Label6(GroupBox1, {4, 16, 178, 13}, L"Сканируются *.com, *.dll, *.exe, *.sys"),
@@ -230,7 +230,7 @@ TForm1::TForm1(scan::Path executable, std::vector<scan::Path> named, scan::FileS
   AlignToBottom(SBar1);
   SetActiveControl(ListBox2);
   AcceptDroppedFiles([this](std::vector<std::wstring> dropped) {
-    ListFiles(std::vector<scan::Path>(dropped.begin(), dropped.end()));
+    ListFiles(std::move(dropped));
   });
   // The two buttons take no focus; these keys do what they do, from
   // anywhere in the window, and Esc stops what they started.
@@ -270,7 +270,7 @@ void TForm1::SpeedButton1Click() {
   unreadableFolders_.clear();
 }
 
-void TForm1::ListFiles(std::vector<scan::Path> named) {
+void TForm1::ListFiles(std::vector<scan::Path::string_type> named) {
   ++listChoices_;
   toList_ = std::move(named);
   if (listing_) return;  // the listing under way stops at its next folder and takes these
@@ -292,7 +292,7 @@ void TForm1::ListFiles(std::vector<scan::Path> named) {
       }
     } scope(*this);
     while (toList_) {
-      const std::vector<scan::Path> paths = std::move(*toList_);
+      const std::vector<scan::Path::string_type> paths = std::move(*toList_);
       toList_.reset();
       ListingView view(*this);
       scan::WalkResult walked =

@@ -29,7 +29,7 @@ Path Under(const Path& folder, const char* name) { return folder / Path(name); }
 TEST(NamedFormsTest, APathIsShownUnderTheNearestNamedPathAsItWasNamed) {
   RootedFileSystem fs;
   const Path demo("demo"), sub = Under("demo", "sub"), file("x.exe"), demo2("demo2");
-  const NamedForms names(fs, {demo, file, demo2, sub});
+  const NamedForms names(fs, {demo.native(), file.native(), demo2.native(), sub.native()});
   const auto opened = [](const Path& p) { return Path(RootedFileSystem::Root() + p.native()); };
 
   const struct {
@@ -48,6 +48,38 @@ TEST(NamedFormsTest, APathIsShownUnderTheNearestNamedPathAsItWasNamed) {
   };
   for (const auto& c : cases) {
     EXPECT_EQ(names.Shown(c.opened).native(), c.shown.native()) << c.name;
+  }
+}
+
+// "alias" is another name of the folder /real, which is its own canonical
+// form.
+class AliasFileSystem final : public scan::FileSystem {
+ public:
+  scan::Result<Path> Canonical(const Path& path) override {
+    return path == Path("alias") ? Path("/real") : path;
+  }
+  scan::Result<std::unique_ptr<scan::RandomAccessFile>> OpenForReading(const Path&,
+                                                                       scan::Sharing) override {
+    return scan::IoError{scan::kFileNotFound};
+  }
+  std::int64_t Now() override { return 0; }
+  std::int64_t TimestampResolution() override { return 1; }
+};
+
+TEST(NamedFormsTest, AFolderNamedTwiceIsShownAsItWasFirstNamed) {
+  AliasFileSystem fs;
+  const Path real("/real"), alias("alias"), opened = Under(real, "a.exe");
+  const struct {
+    const char* name;
+    std::vector<Path::string_type> named;
+    Path shown;
+  } cases[] = {
+      {"canonical form first", {real.native(), alias.native()}, opened},
+      {"other name first", {alias.native(), real.native()}, Under(alias, "a.exe")},
+      {"canonical form only", {real.native()}, opened},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(NamedForms(fs, c.named).Shown(opened).native(), c.shown.native()) << c.name;
   }
 }
 

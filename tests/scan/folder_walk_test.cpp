@@ -78,7 +78,7 @@ TEST_P(FolderWalkTest, TakesTheCheckedFilesInTheirOrder) {
   TempFolder tree("folder-walk");
   for (const std::string& file : kTree) tree.Write(Native(file), {'M', 'Z'});
   fs::create_directory(tree / "empty");
-  std::vector<Path> named;
+  std::vector<Path::string_type> named;
   for (const std::string& n : c.named) named.push_back(n.empty() ? tree.path() : tree / Native(n));
   Recorder observer;
 
@@ -187,7 +187,7 @@ TEST(FolderWalkMemoryTest, NamedFoldersAreCountedOrTheirSubfoldersToldOf) {
   fs.Write(Native("u.exe"), {});
   Recorder counting, own;
 
-  const std::vector<Path> named = {Native("t"), Native("u.exe"), Native("flat")};
+  const std::vector<Path::string_type> named = {Native("t"), Native("u.exe"), Native("flat")};
   const WalkResult counted = ExpandNamedPaths(fs, named, Depth::NamedOnly, counting);
   const WalkResult listed = ExpandNamedPaths(fs, named, Depth::OwnFiles, own);
 
@@ -221,7 +221,7 @@ TEST_P(SameFileTwiceTest, IsTakenOnceAtItsFirstPlace) {
   for (const char* file : {"b/x.exe", "b/y.dll", "b/in/z.sys", "loose.exe"}) {
     tree.Write(Native(file), {'M', 'Z'});
   }
-  std::vector<Path> named;
+  std::vector<Path::string_type> named;
   for (const std::string& n : c.named) named.push_back(tree / Native(n));
   Recorder observer;
 

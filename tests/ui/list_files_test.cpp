@@ -93,7 +93,7 @@ TEST_F(ListFilesTest, AClosedWindowStopsTheListingAndCloses) {
 // base was checked.
 TEST_F(ListFilesTest, PathsGivenAtStartAreListedOnceTheWindowRuns) {
   form = std::make_unique<TForm1>(scan::Path(folder.File(L"scan.exe")),
-                                  std::vector<scan::Path>{folder.File(L"tree")});
+                                  std::vector<scan::Path::string_type>{folder.File(L"tree")});
   EXPECT_TRUE(Shown(form->ListBox2).empty());
   form->Show(SW_SHOWNORMAL);
   Pump();

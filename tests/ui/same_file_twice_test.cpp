@@ -37,7 +37,7 @@ class SameFileTwiceTest : public WindowTest, public ::testing::WithParamInterfac
 
 TEST_P(SameFileTwiceTest, IsListedOnceAtItsFirstPlace) {
   const TwiceCase& c = GetParam();
-  std::vector<scan::Path> given;
+  std::vector<scan::Path::string_type> given;
   for (const wchar_t* name : c.given) given.emplace_back(folder.File(name));
 
   form->ListFiles(given);

@@ -213,7 +213,7 @@ TEST_F(WindowTruthTest, AFileThatCannotBeReadIsNamedWithTheReadError) {
   fs.Write(L"C:\\app\\bad.exe", FileWith(kFullSize, {{135, 1}}));
   fs.FailReads(L"C:\\app\\bad.exe", {scan::kIoDeviceError}, 2000);
   fs.Write(L"C:\\app\\good.exe", FileWith(kFullSize, {{2000, 2}}));
-  form = std::make_unique<TForm1>(scan::Path(L"C:\\app\\scan.exe"), std::vector<scan::Path>{}, fs);
+  form = std::make_unique<TForm1>(scan::Path(L"C:\\app\\scan.exe"), std::vector<scan::Path::string_type>{}, fs);
   form->Show(SW_SHOWNORMAL);
   form->ListBox2.SetItems({L"C:\\app\\bad.exe", L"C:\\app\\good.exe"});
   Start();
