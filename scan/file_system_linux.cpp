@@ -37,8 +37,6 @@ struct PageRange {
 struct PageCounts {
   std::uint64_t cached, dirty, writeback, evicted, recentlyEvicted;
 };
-constexpr std::uint64_t kPageSize = 4096;
-
 // errno in the code space the rest of the program speaks.
 IoError Translate(int err) {
   switch (err) {
@@ -142,7 +140,8 @@ class LinuxFile final : public RandomAccessFile {
       if (errno == ENOSYS || errno == EPERM) counts.store(false, std::memory_order_relaxed);
       return std::nullopt;
     }
-    const std::uint64_t first = offset / kPageSize, last = (offset + length - 1) / kPageSize;
+    static const std::uint64_t page = static_cast<std::uint64_t>(::sysconf(_SC_PAGESIZE));
+    const std::uint64_t first = offset / page, last = (offset + length - 1) / page;
     return pages.cached >= last - first + 1;
   }
 

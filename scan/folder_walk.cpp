@@ -119,7 +119,7 @@ class NamedKinds {
     // A folder that cannot be listed, or holds too many names, leaves every
     // named path in it to be asked after.
     if (!listed || listed->size() > most) return it->second;
-    for (FolderEntry& entry : *listed) it->second.emplace(entry.name.native(), entry.kind);
+    for (const FolderEntry& entry : *listed) it->second.emplace(entry.name.native(), entry.kind);
     return it->second;
   }
 

@@ -62,6 +62,20 @@ TEST_F(FileSystemContractTest, ReadsAtOffsetsAndShortAtTheEnd) {
   EXPECT_EQ(Read(**f, 1ull << 40, 20), "");
 }
 
+#ifdef __linux__
+// A file just written and read whole has every page in the cache, and the
+// read-ahead is told so: it rests on a warm cache rather than start its
+// threads. Up to its last byte, and over a range that ends inside a page.
+TEST_F(FileSystemContractTest, PagesInTheCacheAreToldCached) {
+  const Path p = Make("cached.bin", std::string(12000, 'x'));
+  auto f = os_.OpenForReading(p, Sharing::ReadWriteDelete);
+  ASSERT_TRUE(f.ok());
+  EXPECT_EQ(Read(**f, 0, 12000).size(), 12000u);
+  EXPECT_TRUE((*f)->Prefetch(0, 12000));
+  EXPECT_TRUE((*f)->Prefetch(135, 9885));
+}
+#endif
+
 TEST_F(FileSystemContractTest, NeverCreatesAFile) {
   auto f = os_.OpenForReading(dir_ / "missing.exe", Sharing::ReadWriteDelete);
   ASSERT_FALSE(f.ok());
