@@ -104,29 +104,34 @@ class LinuxFile final : public RandomAccessFile {
   }
 
   bool Prefetch(std::uint64_t offset, std::uint64_t length) override {
-    // Queues the reads of the missing pages and returns without waiting for
-    // them, so that one thread keeps the device busy with many files at once.
-    ::posix_fadvise(fd_.get(), static_cast<off_t>(offset), static_cast<off_t>(length),
-                    POSIX_FADV_WILLNEED);
-    // Asked only now: a page that the device delivered within these
-    // microseconds counts as cached.
-    return Cached(offset, length);
-  }
-
- private:
-  // Whether every page of the range is in the page cache. The kernel counts
-  // them (cachestat, Linux 6.5) without reading; a kernel that cannot is
-  // asked with a read that may not wait for the device (RWF_NOWAIT), which
-  // comes back whole only from the cache. That read also gives up at a
-  // page marked for the kernel's own read-ahead, cached or not, which on a
-  // warm cache would start the read-ahead for nothing.
-  bool Cached(std::uint64_t offset, std::uint64_t length) const {
-    if (const std::optional<bool> counted = PagesCounted(offset, length)) return *counted;
+    // The kernel counts the cached pages without reading them (cachestat,
+    // Linux 6.5). Counted before the reads are asked for: the pages those
+    // put in the cache would count at once, long before their bytes arrive.
+    if (const std::optional<bool> cached = PagesCounted(offset, length)) {
+      if (!*cached) AskForPages(offset, length);
+      return *cached;
+    }
+    // A kernel that cannot count is asked with a read that may not wait for
+    // the device (RWF_NOWAIT), which comes back whole only from the cache.
+    // Asked only after the reads: a read that finds no page at all starts
+    // the kernel's own read-ahead, several times the span, while pages that
+    // are on their way make it give up at once. It also gives up at a page
+    // marked for the kernel's read-ahead, cached or not, which on a warm
+    // cache would start the read-ahead for nothing; hence the count.
+    AskForPages(offset, length);
     std::array<std::uint8_t, 16 * 1024> scratch;
     if (length > scratch.size()) return false;
     iovec into{scratch.data(), static_cast<std::size_t>(length)};
     const ssize_t n = ::preadv2(fd_.get(), &into, 1, static_cast<off_t>(offset), RWF_NOWAIT);
     return n == static_cast<ssize_t>(length);
+  }
+
+ private:
+  // Queues the reads of the missing pages and returns without waiting for
+  // them, so that one thread keeps the device busy with many files at once.
+  void AskForPages(std::uint64_t offset, std::uint64_t length) const {
+    ::posix_fadvise(fd_.get(), static_cast<off_t>(offset), static_cast<off_t>(length),
+                    POSIX_FADV_WILLNEED);
   }
 
   // Whether the kernel counts every page of the range as cached; nothing
