@@ -62,7 +62,10 @@ class World {
     using K = Change::Kind;
     const bool onBase = c.kind == K::RemoveBase || c.kind == K::ShrinkBase || c.kind == K::GrowBase ||
                         c.kind == K::LockBase || c.kind == K::RestoreBase;
-    if (onBase && !turnEnded) return;
+    // Files are cut short between turns too: while a file is probed, when
+    // its bytes are read is the scan's own affair (it takes the four probes
+    // with one read), as it is with another program writing the file.
+    if ((onBase || c.kind == K::TruncateFile) && !turnEnded) return;
     const FileSpec& file = s_.files[c.target];
     switch (c.kind) {
       case K::Cancel:
