@@ -80,7 +80,7 @@ class TForm1::ScanView final : public scan::ScanObserver {
 
   bool EntryStarting(std::size_t) override {
     pump_.IfDue();
-    return !form_.Ending();
+    return !form_.ScanEnding();
   }
 
   bool ProbeAnnounced(const scan::Path& path) override {
@@ -94,7 +94,7 @@ class TForm1::ScanView final : public scan::ScanObserver {
     } else {
       pump_.IfDue();
     }
-    return !form_.Ending();
+    return !form_.ScanEnding();
   }
 
   void FindingMade(const scan::Finding& finding) override {
@@ -170,7 +170,7 @@ class TForm1::ListingView final : public scan::WalkObserver {
   }
 
   // Whether the listing is to stop, or its list to be dropped.
-  bool overtaken() const { return form_.Ending() || form_.listChoices_ != choice_; }
+  bool overtaken() const { return form_.ListingEnding() || form_.listChoices_ != choice_; }
 
   std::vector<UncheckedFile>& unreadable() { return unreadable_; }
 
@@ -290,6 +290,7 @@ void TForm1::ListFiles(std::vector<scan::Path> named) {
     while (toList_) {
       const std::vector<scan::Path> paths = std::move(*toList_);
       toList_.reset();
+      stopListing_ = false;  // an Esc before these came was for what ran then
       ListingView view(*this);
       scan::WalkResult walked =
           scan::ExpandNamedPaths(fs_, paths, scan::Depth::WholeTree, view);
@@ -392,11 +393,19 @@ void TForm1::ShowUnchecked(const std::vector<UncheckedFile>& unchecked) {
 }
 
 void TForm1::Stop() {
-  if (scanning_ || listing_) stopRequested_ = true;
+  if (scanning_) stopScan_ = true;
+  if (listing_) {
+    stopListing_ = true;
+    toList_.reset();  // and what was waiting to be listed after it
+  }
 }
 
-bool TForm1::Ending() const {
-  return closeRequested_ || stopRequested_ || vcl::Application().Terminated();
+bool TForm1::ScanEnding() const {
+  return closeRequested_ || stopScan_ || vcl::Application().Terminated();
+}
+
+bool TForm1::ListingEnding() const {
+  return closeRequested_ || stopListing_ || vcl::Application().Terminated();
 }
 
 bool TForm1::CloseQuery() {
@@ -407,6 +416,7 @@ bool TForm1::CloseQuery() {
 
 void TForm1::SettleWhenIdle() {
   if (scanning_ || listing_) return;
-  stopRequested_ = false;
+  stopScan_ = false;
+  stopListing_ = false;
   if (closeRequested_) Close();
 }

@@ -10,6 +10,7 @@ add_executable(window_tests
   list_files_test.cpp
   folder_glyph_test.cpp
   window_truth_test.cpp
+  stop_then_choose_test.cpp
   held_file.cpp
   gui_holdings.cpp
   window_tests.rc
