@@ -265,23 +265,25 @@ void MonkeyRun::CheckGrid(const vcl::TStringGrid& grid, const char* name) {
 }
 
 void MonkeyRun::CheckHoldings() {
-  // The levels are taken once the warm-up has made the system's caches.
-  if (warmedUp_ < warmUp_.size()) return;
   const long gdi = GdiObjects(), user = UserObjects();
+  // The warm-up makes what the system keeps once made (the dialogs' icons,
+  // the menus', the page control's scroll arrows and what they draw with):
+  // its highest counts are the level that no later idle moment may pass.
+  if (warmedUp_ < warmUp_.size()) {
+    level_.gdi = std::max(level_.gdi, gdi);
+    level_.user = std::max(level_.user, user);
+    return;
+  }
   const std::uint64_t bytes = PrivateBytes();
   if (figures_.firstBytes == 0) figures_.firstBytes = bytes;
   figures_.peakBytes = std::max(figures_.peakBytes, bytes);
   figures_.lastBytes = bytes;
-  figures_.gdiObjects = gdi;
-  figures_.userObjects = user;
-  if (gdiLevel_ < 0) {
-    gdiLevel_ = gdi;
-    userLevel_ = user;
-  }
-  if (gdi != gdiLevel_ || user != userLevel_) {
+  figures_.gdiObjects = std::max(figures_.gdiObjects, gdi);
+  figures_.userObjects = std::max(figures_.userObjects, user);
+  if (gdi > level_.gdi || user > level_.user) {
     Fail("the process holds " + std::to_string(gdi) + " GDI and " + std::to_string(user) +
-         " window objects, where it held " + std::to_string(gdiLevel_) + " and " +
-         std::to_string(userLevel_) + " at the first idle moment after the warm-up");
+         " window objects, more than the " + std::to_string(level_.gdi) + " and " +
+         std::to_string(level_.user) + " it held at most during the warm-up");
   }
 }
 

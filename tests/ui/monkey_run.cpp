@@ -28,6 +28,11 @@ constexpr std::size_t kLogLines = 40;
 
 const wchar_t kMonkeyClass[] = L"ScanMonkey";
 
+template <class Container>
+void Release(Container& container) {
+  Container().swap(container);
+}
+
 }  // namespace
 
 // The taskbar button the window reports its scans to: how a scan's start,
@@ -166,13 +171,14 @@ void MonkeyRun::WindowGone() {
   stepPosted_ = false;
   form_.reset();
   formWindow_ = nullptr;
-  // The run's own records of the window go too, with their memory.
-  lastRows_ = {};
-  listAtIdle_ = {};
-  choices_ = {};
-  scans_ = {};
-  armed_ = {};
-  due_ = {};
+  // The run's own records of the window go too, with their memory (an
+  // assignment of {} would keep it).
+  Release(lastRows_);
+  Release(listAtIdle_);
+  Release(choices_);
+  Release(scans_);
+  Release(armed_);
+  Release(due_);
   // Between two windows the program holds nothing but what it keeps for
   // good: what the heaps hold then must not grow from one time to the next.
   // The clipboard's copy is the user's, not the program's.

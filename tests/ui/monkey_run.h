@@ -44,7 +44,7 @@ struct MonkeyFigures {
   std::chrono::milliseconds longestAnswer{0};
   std::uint64_t firstBytes = 0, peakBytes = 0, lastBytes = 0;  // committed, at idle moments
   std::uint64_t heapFirst = 0, heapLast = 0;  // in use, between windows
-  long gdiObjects = 0, userObjects = 0;  // at the idle moments (all equal)
+  long gdiObjects = 0, userObjects = 0;  // the most at an idle moment after the warm-up
 };
 
 class MonkeyRun {
@@ -179,7 +179,11 @@ class MonkeyRun {
   std::map<HGLOBAL, std::vector<std::wstring>> drops_;
   std::uint64_t dialogsAsked_ = 0, dialogsSeen_ = 0;
 
-  long gdiLevel_ = -1, userLevel_ = -1;
+  struct Level {
+    long gdi = 0;
+    long user = 0;
+  };
+  Level level_;  // the most GDI and window objects during the warm-up
   struct HeapSample {
     std::uint64_t bytes;
     std::uint64_t dialogs;  // dialogs shown in the run until then

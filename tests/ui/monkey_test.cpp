@@ -53,7 +53,7 @@ TEST(MonkeyTest, ASeededRandomUserFindsTheWindowTruthfulAtEveryStep) {
             << f.peakBytes / 1024 << " KiB at most, " << f.lastBytes / 1024
             << " KiB at the end; heap in use between windows " << f.heapFirst / 1024 << " KiB at first, "
             << f.heapLast / 1024 << " KiB at the end; " << f.gdiObjects << " GDI and "
-            << f.userObjects << " window objects at every idle moment\n";
+            << f.userObjects << " window objects at most\n";
   EXPECT_GT(f.scansCompleted, 0u);
 }
 
