@@ -246,10 +246,11 @@ def build_tools(args, corpus, skipped):
         return Tool(name, [binary, "--json", "--base", base, "--list", lst], scancli_findings, (0, 1),
                     True, expected, floor)
 
+    def floor_with(name, *options):
+        return Tool(name, [args.floor, *options, base5, lst], floor_findings, (0, 1), True, exp5,
+                    floor5)
+
     if args.cold:
-        def floor_with(name, *options):
-            return Tool(name, [args.floor, *options, base5, lst], floor_findings, (0, 1), True, exp5,
-                        floor5)
         tools = [floor5, floor_with("floor-reopen", "--reopen-base"),
                  floor_with(f"floor-{IN_FLIGHT}", "--in-flight", str(IN_FLIGHT)),
                  scancli("scancli", args.scancli, base5, exp5, floor5)]
@@ -259,6 +260,9 @@ def build_tools(args, corpus, skipped):
 
     tools = [
         floor5,
+        # The faithful floor: the base opened again for every file, as the
+        # scan does so that a base removed mid-scan is noticed.
+        floor_with("floor-reopen", "--reopen-base"),
         scancli("scancli", args.scancli, base5, exp5, floor5),
         floor_big,
         scancli(f"scancli-{BIG_BASE}", args.scancli, base_big, exp_big, floor_big),
@@ -371,12 +375,17 @@ def same_round_ratio(rounds, numerator, denominator):
 
 def pair_targets(args, tools):
     """(numerator, denominator, target or None) for the same-round ratios
-    this mode reports beside the table."""
+    this mode reports beside the table. A positive target is the most the
+    ratio may be; a negative one, the least (-40: at least 40)."""
     names = {t.name for t in tools}
     pairs = []
     if args.cold:
         pairs += [("scancli", f"floor-{IN_FLIGHT}", 1.3), ("scancli", "floor", None),
                   ("scancli", "floor-reopen", None), ("floor", f"floor-{IN_FLIGHT}", None)]
+    else:
+        pairs.append(("scancli", "floor-reopen", 1.1))
+        if "yara" in names:
+            pairs.append(("yara", "scancli", -40))
     if "scancli-before" in names:
         pairs.append(("scancli", "scancli-before", None if args.cold else 1.05))
     return pairs
@@ -438,9 +447,12 @@ def main():
         median, low, high = same_round_ratio(rounds, numerator, denominator)
         ratios[f"{numerator}/{denominator}"] = {"median": median, "min": low, "max": high}
         print(f"  {numerator} / {denominator}: x{median:.2f} ({low:.2f}-{high:.2f})")
-        if target is not None:
+        if target is not None and target > 0:
             targets.append((f"{'cold' if args.cold else 'warm'}: {numerator} within {target}x of "
                             f"{denominator}", median <= target, f"x{median:.2f}"))
+        elif target is not None:
+            targets.append((f"{'cold' if args.cold else 'warm'}: {numerator} at least {-target}x "
+                            f"{denominator}", median >= -target, f"x{median:.2f}"))
     per_file = None
     if not args.cold:
         scancli5 = next(t for t in tools if t.name == "scancli")

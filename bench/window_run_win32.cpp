@@ -138,9 +138,10 @@ bool FindWindowOf(const Process& scan, double started, WindowRun& run, Window& w
     run.failure = "the window's controls are not as expected";
     return false;
   }
-  // The folder button has a glyph and no caption; Start is captioned.
-  w.chooser = TextOf(buttons[0]).empty() ? buttons[0] : buttons[1];
-  w.start = w.chooser == buttons[0] ? buttons[1] : buttons[0];
+  // Start is captioned; the folder button's text, if any, is a name for
+  // screen readers.
+  w.start = TextOf(buttons[0]) == L"Начать" ? buttons[0] : buttons[1];
+  w.chooser = w.start == buttons[0] ? buttons[1] : buttons[0];
   w.list = lists[0];
   w.bar = bars[0];
   return true;

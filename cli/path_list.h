@@ -39,26 +39,4 @@ std::variant<std::vector<NativeString>, ListError> ReadPathList(std::istream& in
 // Whether `entry` is one or more spaces and nothing else.
 bool OnlySpaces(const NativeString& entry);
 
-// The files of one scan. Entries are kept as plain strings and each Path is
-// made only when its turn comes: a std::filesystem::path also holds its
-// parsed components, which for tens of thousands of entries would take more
-// memory than all the rest of the scan.
-class NativeFileList final : public scan::FileList {
- public:
-  explicit NativeFileList(std::vector<NativeString> paths) : paths_(std::move(paths)) {}
-  std::size_t Count() const override { return paths_.size(); }
-  std::optional<scan::Path> At(std::size_t position) const override {
-    if (position >= paths_.size()) return std::nullopt;
-    return scan::Path(paths_[position]);
-  }
-  bool PathAhead(std::size_t position, NativeString& path) const override {
-    if (position >= paths_.size()) return false;
-    path = paths_[position];
-    return true;
-  }
-
- private:
-  std::vector<NativeString> paths_;
-};
-
 }  // namespace scancli

@@ -17,7 +17,7 @@ void ProgressLine::Update(std::size_t done) {
   const auto now = clock_();
   if (everDrawn_ && now - lastDrawn_ < kInterval) return;
   const std::string text =
-      "Проверено: " + std::to_string(done) + " из " + std::to_string(total_);
+      "scancli: Проверено: " + std::to_string(done) + " из " + std::to_string(total_);
   const std::size_t width = CodePointCount(text);
   // Carriage return and overwrite, padded to the widest text drawn so far
   // (Clear keeps that width), so that no tail of an earlier, longer line is

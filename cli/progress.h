@@ -1,5 +1,5 @@
 #pragma once
-// The progress line on standard error ("Проверено: 12 из 40"), shown only
+// The progress line on standard error ("scancli: Проверено: 12 из 40"), shown only
 // when standard error is a terminal, and redrawn at most ten times a second
 // so that a fast scan does not spend its time drawing.
 

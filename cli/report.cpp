@@ -2,7 +2,6 @@
 
 #include "cli/json.h"
 #include "cli/printable.h"
-#include "scan/unchecked_reason.h"
 
 namespace scancli {
 namespace {
@@ -35,12 +34,12 @@ void Report::Finding(const scan::Finding& finding) {
     const std::string name = finding.detectionName.empty()
                                  ? "record " + std::to_string(finding.recordNumber)
                                  : std::string(finding.detectionName);
-    Out(PrintablePath(finding.path) + ": " + name + " FOUND at " +
+    Out(PrintablePath(names_.Shown(finding.path)) + ": " + name + " FOUND at " +
         std::to_string(finding.offset) + "\n");
     return;
   }
   std::string line = "{\"type\":\"finding\",";
-  AppendJsonPath(line, "path", finding.path);
+  AppendJsonPath(line, "path", names_.Shown(finding.path));
   line += ",\"record\":" + std::to_string(finding.recordNumber) + ",\"name\":";
   AppendJsonString(line, finding.detectionName);
   line += ",\"ordinal\":" + std::to_string(finding.ordinal) +
@@ -48,23 +47,27 @@ void Report::Finding(const scan::Finding& finding) {
   Out(line);
 }
 
-void Report::Unchecked(const scan::Path& path, scan::IoError why) {
-  Message(PrintablePath(path) + ": не проверен: " + scan::UncheckedReason(why));
-  UncheckedObject(path, why, false);
+void Report::Unchecked(const scan::Path& path, scan::IoError why, scan::UncheckedAt at) {
+  const std::string reason = scan::UncheckedReason(why, at);
+  Message(PrintablePath(names_.Shown(path)) + ": не проверен: " + reason);
+  UncheckedObject(path, why, reason, at == scan::UncheckedAt::Read ? "read" : nullptr);
 }
 
 void Report::UnreadableFolder(const scan::Path& folder, scan::IoError why) {
-  Message(PrintablePath(folder) + ": папка не прочитана: " + scan::UncheckedReason(why));
-  UncheckedObject(folder, why, true);
+  const std::string reason = scan::UncheckedReason(why);
+  Message(PrintablePath(names_.Shown(folder)) + ": папка не прочитана: " + reason);
+  UncheckedObject(folder, why, reason, "folder");
 }
 
-void Report::UncheckedObject(const scan::Path& path, scan::IoError why, bool folder) {
+// `kind`, if given, is the key that is true for this object.
+void Report::UncheckedObject(const scan::Path& path, scan::IoError why, const std::string& reason,
+                             const char* kind) {
   if (format_ != OutputFormat::JsonLines || quiet_) return;
   std::string line = "{\"type\":\"unchecked\",";
-  AppendJsonPath(line, "path", path);
-  if (folder) line += ",\"folder\":true";
+  AppendJsonPath(line, "path", names_.Shown(path));
+  if (kind) line += ",\"" + std::string(kind) + "\":true";
   line += ",\"code\":" + std::to_string(why.code) + ",\"message\":";
-  AppendJsonString(line, scan::UncheckedReason(why));
+  AppendJsonString(line, reason);
   line += "}\n";
   Out(line);
 }
@@ -78,13 +81,15 @@ void Report::Summary(const ScanSummary& s) {
   if (quiet_) return;
   if (format_ == OutputFormat::Human) {
     Flush();
-    err_ << "----------- ИТОГИ ПРОВЕРКИ -----------\n"
-         << "В базе: " << s.records << '\n'
-         << "Файлов: " << s.reached << '\n'
-         << "Найдено: " << s.findings << '\n'
-         << "Не проверено: " << s.unchecked << '\n';
+    err_ << "scancli: ----------- ИТОГИ ПРОВЕРКИ -----------\n"
+         << "scancli: В базе: " << s.records << '\n'
+         << "scancli: Файлов: " << s.reached << '\n'
+         << "scancli: Найдено: " << s.findings << '\n'
+         << "scancli: Не проверено: " << s.unchecked << '\n';
     if (s.outcome != SummaryOutcome::Completed) {
-      err_ << "Проверка остановлена, осталось файлов: " << s.unreached() << '\n';
+      err_ << "scancli: Проверка остановлена, осталось файлов: " << s.unreached();
+      if (s.foldersLeft > 0) err_ << ", папок: " << s.foldersLeft;
+      err_ << '\n';
     }
     err_ << std::flush;
     return;
@@ -92,6 +97,7 @@ void Report::Summary(const ScanSummary& s) {
   std::string line = "{\"type\":\"summary\",\"records\":" + std::to_string(s.records) +
                      ",\"files\":" + std::to_string(s.reached) +
                      ",\"unreached\":" + std::to_string(s.unreached()) +
+                     ",\"unreached_folders\":" + std::to_string(s.foldersLeft) +
                      ",\"findings\":" + std::to_string(s.findings) +
                      ",\"unchecked\":" + std::to_string(s.unchecked) + ",\"outcome\":\"" +
                      OutcomeName(s.outcome) + "\",\"message\":";

@@ -1,17 +1,17 @@
 #pragma once
 // Everything scancli prints about a scan, in one place: findings on standard
 // output, as "PATH: NAME FOUND at OFFSET" lines or as JSON Lines; files that
-// could not be checked and the system's messages on standard error, each line
-// starting "scancli: "; the summary on standard error for people, or as the
-// last JSON object on standard output. In JSON mode each file that could not
-// be checked also gets its own object on standard output. On a console or a
+// could not be checked, the system's messages and, for people, the summary
+// on standard error, every line of it starting "scancli: "; in JSON the
+// summary is the last object on standard output, and each file that could
+// not be checked also gets its own object there. On a console or a
 // pipe every line is flushed at once, so a reader sees each finding as it is
 // made; into a file on disk, where nobody reads along, findings go out in
 // blocks, as the C runtime writes to files, because a write per line costs
 // more than checking a file. Standard output is flushed before anything goes
 // to standard error, so the two keep their order when they share a file.
-// Paths in text lines are escaped (Printable), so one finding is always one
-// line.
+// Paths are shown as the user named them (NamedForms), and in text lines
+// escaped (Printable), so one finding is always one line.
 //
 // Once standard output has failed, nothing more is written to it; the caller
 // asks outputFailed() and says why.
@@ -20,8 +20,10 @@
 #include <ostream>
 #include <string>
 
+#include "cli/named_forms.h"
 #include "scan/io_error.h"
 #include "scan/scan_files.h"
+#include "scan/unchecked_reason.h"
 
 namespace scancli {
 
@@ -38,7 +40,8 @@ struct ScanSummary {
   std::uint64_t listed = 0;     // entries in the list
   std::uint64_t reached = 0;    // entries whose turn ended: checked, or found uncheckable
   std::uint64_t findings = 0;
-  std::uint64_t unchecked = 0;  // entries that could not be opened or were not regular files
+  std::uint64_t unchecked = 0;  // entries that could not be opened or read, and unreadable folders
+  std::uint64_t foldersLeft = 0;  // folders whose files were never listed: the run stopped first
   SummaryOutcome outcome = SummaryOutcome::Completed;
   std::string message;          // UTF-8, without "scancli: "; empty when the scan completed
 
@@ -54,8 +57,17 @@ class Report {
          std::ostream& err)
       : format_(format), quiet_(quiet), flushing_(flushing), out_(out), err_(err) {}
 
+  // From now on paths are shown as `names` says; until then in their
+  // familiar form.
+  void ShowPathsAs(NamedForms names) { names_ = std::move(names); }
+  scan::Path Shown(const scan::Path& path) const { return names_.Shown(path); }
+
   void Finding(const scan::Finding& finding);
-  void Unchecked(const scan::Path& path, scan::IoError why);
+  // A file that could not be opened (scan::UncheckedAt::Open) or whose
+  // probe could not be read (Read); in JSON an "unchecked" object, with
+  // "read": true for the latter.
+  void Unchecked(const scan::Path& path, scan::IoError why,
+                 scan::UncheckedAt at = scan::UncheckedAt::Open);
   // A named folder, or one in its tree, that could not be listed; in JSON an
   // "unchecked" object with "folder": true.
   void UnreadableFolder(const scan::Path& folder, scan::IoError why);
@@ -70,13 +82,15 @@ class Report {
 
  private:
   void Out(const std::string& line);
-  void UncheckedObject(const scan::Path& path, scan::IoError why, bool folder);
+  void UncheckedObject(const scan::Path& path, scan::IoError why, const std::string& reason,
+                       const char* kind);
 
   const OutputFormat format_;
   const bool quiet_;
   const Flushing flushing_;
   std::ostream& out_;
   std::ostream& err_;
+  NamedForms names_;
 };
 
 }  // namespace scancli

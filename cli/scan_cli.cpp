@@ -42,14 +42,39 @@ int ExitStatus(std::uint64_t found, bool troubled) {
   return troubled ? kExitError : kExitClean;
 }
 
+// Whether the run is to stop early: the user interrupted it, or standard
+// output has failed. Asked by the walk before every folder and by the scan
+// before every entry and probe. Once true, stays true.
+class StopSignal {
+ public:
+  StopSignal(const Report& report, const CliEnvironment& env) : report_(report), env_(env) {}
+
+  bool Stopping() {
+    if (!stopping_) {
+      interrupted_ = env_.interrupted && env_.interrupted();
+      stopping_ = interrupted_ || report_.outputFailed();
+    }
+    return stopping_;
+  }
+  bool interrupted() const { return interrupted_; }
+
+ private:
+  const Report& report_;
+  const CliEnvironment& env_;
+  bool stopping_ = false;
+  bool interrupted_ = false;
+};
+
 // Reports what the scan tells, keeps the counts for the summary, drives the
-// progress line and decides when the scan is to stop early.
+// progress line and stops the scan when the run is to stop: between any two
+// entries, before anything of the next is opened, and at every probe.
 class CliObserver final : public scan::ScanObserver {
  public:
-  CliObserver(Report& report, ProgressLine& progress, const CliEnvironment& env)
-      : report_(report), progress_(progress), env_(env) {}
+  CliObserver(Report& report, ProgressLine& progress, StopSignal& stop)
+      : report_(report), progress_(progress), stop_(stop) {}
 
-  bool ProbeAnnounced(const scan::Path&) override { return !Stopping(); }
+  bool EntryStarting(std::size_t) override { return !stop_.Stopping(); }
+  bool ProbeAnnounced(const scan::Path&) override { return !stop_.Stopping(); }
 
   void FindingMade(const scan::Finding& finding) override {
     progress_.Clear();
@@ -59,60 +84,31 @@ class CliObserver final : public scan::ScanObserver {
   void FileFinished(const scan::Path&) override { progress_.Update(++reached_); }
 
   void FileSkipped(const scan::Path& path, scan::IoError why) override {
-    // StoppingFileList hands out no more entries once stopping; the scan
-    // passes over each of them with an empty path, and none was reached.
-    if (stopping_ && path.empty()) return;
-    progress_.Clear();
-    report_.Unchecked(path, why);
-    ++unchecked_;
-    progress_.Update(++reached_);
+    Unchecked(path, why, scan::UncheckedAt::Open);
   }
 
-  // Whether the scan is to stop: standard output has failed or the user
-  // interrupted. Once true, stays true.
-  bool Stopping() {
-    if (!stopping_) {
-      interrupted_ = env_.interrupted && env_.interrupted();
-      stopping_ = interrupted_ || report_.outputFailed();
-    }
-    return stopping_;
+  // Nothing of the file from the failed probe on was compared: it was not
+  // checked, whatever its earlier probes found.
+  void ReadFailed(const scan::Path& path, scan::IoError why) override {
+    Unchecked(path, why, scan::UncheckedAt::Read);
   }
 
-  bool interrupted() const { return interrupted_; }
   std::uint64_t reached() const { return reached_; }
   std::uint64_t unchecked() const { return unchecked_; }
 
  private:
+  void Unchecked(const scan::Path& path, scan::IoError why, scan::UncheckedAt at) {
+    progress_.Clear();
+    report_.Unchecked(path, why, at);
+    ++unchecked_;
+    progress_.Update(++reached_);
+  }
+
   Report& report_;
   ProgressLine& progress_;
-  const CliEnvironment& env_;
-  bool stopping_ = false;
-  bool interrupted_ = false;
+  StopSignal& stop_;
   std::uint64_t reached_ = 0;
   std::uint64_t unchecked_ = 0;
-};
-
-// The scan asks its list for each entry when the entry's turn comes, so a
-// list that has no more entries once the scan is to stop ends it between
-// files too, where no probe is announced (small files, missing files).
-class StoppingFileList final : public scan::FileList {
- public:
-  StoppingFileList(const scan::FileList& inner, CliObserver& observer)
-      : inner_(inner), observer_(observer) {}
-  std::size_t Count() const override { return inner_.Count(); }
-  std::optional<scan::Path> At(std::size_t position) const override {
-    if (observer_.Stopping()) return std::nullopt;
-    return inner_.At(position);
-  }
-  // Asks nothing of the observer: when the scan notices a stop must not
-  // depend on how often it reads ahead. The read-ahead ends with the scan.
-  bool PathAhead(std::size_t position, scan::Path::string_type& path) const override {
-    return inner_.PathAhead(position, path);
-  }
-
- private:
-  const scan::FileList& inner_;
-  CliObserver& observer_;
 };
 
 int UsageFailure(std::ostream& err, const std::string& message) {
@@ -224,47 +220,49 @@ std::variant<std::vector<NativeString>, std::string> CollectFiles(const Options&
   return files;
 }
 
-// Says which folders could not be listed; an interruption stops the walk.
+}  // namespace
+
+std::string SubfolderHint(const scan::Path& folder) {
+  return "вложенные папки в " + PrintablePath(folder) +
+         " не просмотрены; с -r проверяются и они";
+}
+
+namespace {
+
+// Says which folders could not be listed, and, once per run, that a named
+// folder's subfolders were not entered; a stop ends the walk.
 class FolderWalkReport final : public scan::WalkObserver {
  public:
-  FolderWalkReport(Report& report, const CliEnvironment& env) : report_(report), env_(env) {}
+  FolderWalkReport(Report& report, StopSignal& stop, bool hints)
+      : report_(report), stop_(stop), hints_(hints) {}
 
-  bool FolderEntered(const scan::Path&) override {
-    return !(env_.interrupted && env_.interrupted());
-  }
+  bool FolderEntered(const scan::Path&) override { return !stop_.Stopping(); }
   void FolderUnreadable(const scan::Path& folder, scan::IoError why) override {
     report_.UnreadableFolder(folder, why);
     ++unreadable_;
+  }
+  // A folder whose files all lie in subfolders would otherwise give
+  // "Файлов: 0" and a clean status without a word.
+  void SubfoldersNotEntered(const scan::Path& folder) override {
+    if (!hints_ || hinted_) return;
+    hinted_ = true;
+    report_.Message(SubfolderHint(report_.Shown(folder)));
   }
   std::uint64_t unreadable() const { return unreadable_; }
 
  private:
   Report& report_;
-  const CliEnvironment& env_;
+  StopSignal& stop_;
+  const bool hints_;
+  bool hinted_ = false;
   std::uint64_t unreadable_ = 0;
 };
-
-// Puts every folder among `files` in its place by its files; returns how
-// many folders could not be listed. An interrupted walk leaves what it
-// found, and the scan then stops at once and says so.
-std::uint64_t ExpandFolders(const Options& options, const CliEnvironment& env, scan::FileSystem& fs,
-                            Report& report, std::vector<NativeString>& files) {
-  const std::vector<scan::Path> named(files.begin(), files.end());
-  FolderWalkReport observer(report, env);
-  files = scan::ExpandNamedPaths(
-              fs, named, options.recursive ? scan::Depth::WholeTree : scan::Depth::OwnFiles,
-              observer)
-              .files;
-  return observer.unreadable();
-}
 
 // How the scan ended, and the message that says why if it ended early.
 void RecordOutcome(const scan::ScanOutcome& outcome, const BaseLocation& base,
                    scan::FileSystem& fs, ScanSummary& summary) {
   switch (outcome.kind) {
     case scan::ScanOutcome::Kind::Completed:
-      // Stopped between files: the list handed out no more entries.
-      if (summary.unreached() > 0) summary.outcome = SummaryOutcome::Stopped;
       break;
     case scan::ScanOutcome::Kind::BaseNotFound: {
       summary.outcome = SummaryOutcome::Stopped;
@@ -286,48 +284,15 @@ void RecordOutcome(const scan::ScanOutcome& outcome, const BaseLocation& base,
   }
 }
 
-int Scan(const Options& options, const BaseLocation& base, std::vector<NativeString> files,
-         scan::FileSystem& fs, std::ostream& out, std::ostream& err, const CliEnvironment& env) {
-  Report report(options.json ? OutputFormat::JsonLines : OutputFormat::Human, options.quiet,
-                env.outputIsFile ? Flushing::InBlocks : Flushing::EachLine, out, err);
-  ScanSummary summary;
-  summary.listed = files.size();  // the folders among them are not listed yet
-
-  // Measured once, as the window does at start-up; a base missing now would
-  // stop the scan at its first file anyway.
-  auto opened = OpenTheBase(base, fs, report);
-  if (const auto* message = std::get_if<std::string>(&opened)) {
-    summary.outcome = SummaryOutcome::Stopped;
-    summary.message = *message;
-    report.Message(summary.message);
-    report.Summary(summary);
-    if (report.outputFailed()) ReportOutputFailure(env, err);
-    return kExitError;
-  }
-  summary.records = std::get<OpenedBase>(opened).records;
-  std::get<OpenedBase>(opened).file.reset();  // the scan opens it afresh for every file
-
-  const std::uint64_t unreadableFolders = ExpandFolders(options, env, fs, report, files);
-  summary.listed = files.size();
-
-  ProgressLine progress(err, env.errorIsTerminal && !options.quiet, files.size(), env.clock);
-  CliObserver observer(report, progress, env);
-  const NativeFileList list(std::move(files));
-  const scan::ScanOutcome outcome = scan::ScanFiles(StoppingFileList(list, observer),
-                                                    summary.records, base.path, observer, fs);
-  progress.Clear();
-  report.Flush();
-
-  summary.findings = outcome.detectionCount;
-  summary.reached = observer.reached();
-  summary.unchecked = observer.unchecked() + unreadableFolders;
-  RecordOutcome(outcome, base, fs, summary);
+// Says how the run ended: the message of a run that stopped early, the
+// summary, and what became of standard output; returns the exit status.
+int Finish(ScanSummary& summary, const StopSignal& stop, Report& report, const CliEnvironment& env) {
   std::optional<OutputFailure> failure;
   if (report.outputFailed()) failure = FailureOf(env);
   if (failure && failure->pipeClosed) return kExitError;  // its reader wants nothing more
   if (summary.outcome == SummaryOutcome::Stopped && summary.message.empty()) {
-    // Only an interruption or a failed output stops a scan without a word of its own.
-    summary.message = observer.interrupted() ? "проверка прервана" : Describe(FailureOf(env));
+    // Only an interruption or a failed output stops a run without a word of its own.
+    summary.message = stop.interrupted() ? "проверка прервана" : Describe(FailureOf(env));
   }
   if (summary.outcome != SummaryOutcome::Completed) {
     report.Message(summary.message);
@@ -343,6 +308,61 @@ int Scan(const Options& options, const BaseLocation& base, std::vector<NativeStr
   if (failure) return kExitError;
   return ExitStatus(summary.findings,
                     summary.unchecked > 0 || summary.outcome != SummaryOutcome::Completed);
+}
+
+int Scan(const Options& options, const BaseLocation& base, const std::vector<NativeString>& named,
+         scan::FileSystem& fs, std::ostream& out, std::ostream& err, const CliEnvironment& env) {
+  Report report(options.json ? OutputFormat::JsonLines : OutputFormat::Human, options.quiet,
+                env.outputIsFile ? Flushing::InBlocks : Flushing::EachLine, out, err);
+  StopSignal stop(report, env);
+  ScanSummary summary;
+  report.ShowPathsAs(NamedForms(fs, named));
+
+  // Measured once, as the window does at start-up; a base missing now would
+  // stop the scan at its first file anyway.
+  auto opened = OpenTheBase(base, fs, report);
+  if (const auto* message = std::get_if<std::string>(&opened)) {
+    // No folder is listed for a scan that cannot run, but the named paths
+    // are told apart, so that the summary counts folders as folders.
+    scan::WalkObserver quiet;
+    const scan::WalkResult told = scan::ExpandNamedPaths(fs, named, scan::Depth::NamedOnly, quiet);
+    summary.listed = told.files.size();
+    summary.foldersLeft = told.foldersNotListed;
+    summary.outcome = SummaryOutcome::Stopped;
+    summary.message = *message;
+    report.Message(summary.message);
+    report.Summary(summary);
+    if (report.outputFailed()) ReportOutputFailure(env, err);
+    return kExitError;
+  }
+  summary.records = std::get<OpenedBase>(opened).records;
+  std::get<OpenedBase>(opened).file.reset();  // the scan opens it afresh for every file
+
+  FolderWalkReport walkReport(report, stop, !options.quiet);
+  scan::WalkResult walked = scan::ExpandNamedPaths(
+      fs, named, options.recursive ? scan::Depth::WholeTree : scan::Depth::OwnFiles, walkReport);
+  summary.listed = walked.files.size();
+  summary.unchecked = walkReport.unreadable();
+  if (walked.stopped) {
+    // Nothing is checked once the run is to stop; what the walk found and
+    // the folders it did not get to are counted as not reached.
+    summary.outcome = SummaryOutcome::Stopped;
+    summary.foldersLeft = walked.foldersNotListed;
+    return Finish(summary, stop, report, env);
+  }
+
+  ProgressLine progress(err, env.errorIsTerminal && !options.quiet, walked.files.size(), env.clock);
+  CliObserver observer(report, progress, stop);
+  const scan::ScanOutcome outcome = scan::ScanFiles(scan::FixedFileList::Of(std::move(walked.files)),
+                                                    summary.records, base.path, observer, fs);
+  progress.Clear();
+  report.Flush();
+
+  summary.findings = outcome.detectionCount;
+  summary.reached = observer.reached();
+  summary.unchecked += observer.unchecked();
+  RecordOutcome(outcome, base, fs, summary);
+  return Finish(summary, stop, report, env);
 }
 
 }  // namespace
@@ -366,8 +386,7 @@ int RunScanCli(const std::vector<NativeString>& args, std::ostream& out, std::os
     err << "scancli: " << *message << '\n' << std::flush;
     return kExitError;
   }
-  return Scan(options, base, std::move(std::get<std::vector<NativeString>>(files)), fs, out, err,
-              env);
+  return Scan(options, base, std::get<std::vector<NativeString>>(files), fs, out, err, env);
 }
 
 }  // namespace scancli

@@ -45,6 +45,10 @@ struct CliEnvironment {
   std::function<bool()> interrupted;
 };
 
+// The hint, said once per run without -r, that a named folder's subfolders
+// were not entered (UTF-8, without "scancli: ").
+std::string SubfolderHint(const scan::Path& folder);
+
 // Runs scancli with `args` (the arguments after the program's name). Writes
 // UTF-8 to `out` and `err` and returns the exit status.
 int RunScanCli(const std::vector<NativeString>& args, std::ostream& out, std::ostream& err,

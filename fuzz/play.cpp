@@ -1,5 +1,6 @@
 #include "play.h"
 
+#include <algorithm>
 #include <sstream>
 
 #include "scan_fixtures.h"
@@ -19,7 +20,7 @@ class World {
     for (const FileSpec& f : s.files) {
       fs_.Write(f.path, f.bytes);
       if (f.openError) fs_.FailOpen(f.path, *f.openError);
-      if (f.readError) fs_.FailReads(f.path, *f.readError);
+      if (f.readError) fs_.FailReads(f.path, *f.readError, f.readErrorFrom);
       fileThere_.push_back(true);
     }
     fs_.SetNow(fs_.Now() + s.clockStep);
@@ -28,6 +29,13 @@ class World {
   MemoryFileSystem& fs() { return fs_; }
   const FileList& list() const { return list_; }
 
+  // Whether the script lets entry `position` have its turn.
+  bool MayStart(std::size_t position) const {
+    return std::none_of(s_.changes.begin(), s_.changes.end(), [&](const Change& c) {
+      return c.kind == Change::Kind::StopBefore && c.amount == position;
+    });
+  }
+
   // Makes the changes due at this notification. Returns false if one of
   // them asks the scan to stop.
   bool Notified(bool turnEnded) {
@@ -35,7 +43,7 @@ class World {
     for (const Change& c : s_.changes) {
       if (c.at != notification_) continue;
       if (c.kind == Change::Kind::Cancel) goOn = false;
-      else Make(c, turnEnded);
+      else if (c.kind != Change::Kind::StopBefore) Make(c, turnEnded);
     }
     ++notification_;
     return goOn;
@@ -57,7 +65,8 @@ class World {
     if (onBase && !turnEnded) return;
     const FileSpec& file = s_.files[c.target];
     switch (c.kind) {
-      case K::Cancel: break;
+      case K::Cancel:
+      case K::StopBefore: break;
       case K::RemoveBase:
         fs_.Remove(kBasePath);
         baseThere_ = false;
@@ -110,6 +119,10 @@ class ScriptedRecorder final : public scan::testing::Recorder {
  public:
   explicit ScriptedRecorder(World& world) : world_(world) {}
 
+  bool EntryStarting(std::size_t position) override {
+    events.push_back("turn " + std::to_string(position));
+    return world_.MayStart(position);
+  }
   bool ProbeAnnounced(const Path& path) override {
     const bool asked = Recorder::ProbeAnnounced(path);
     return world_.Notified(false) && asked;
@@ -125,6 +138,10 @@ class ScriptedRecorder final : public scan::testing::Recorder {
   }
   void FileSkipped(const Path& path, IoError why) override {
     Recorder::FileSkipped(path, why);
+    world_.Notified(true);
+  }
+  void ReadFailed(const Path& path, IoError why) override {
+    Recorder::ReadFailed(path, why);
     world_.Notified(true);
   }
 

@@ -33,7 +33,8 @@ ScanOutcome ReferenceScanFiles(const FileList& files, std::uint64_t baseRecordCo
   const std::size_t entries = files.Count();
 
   for (std::size_t position = 0; position < entries; ++position) {
-    auto base = fs.OpenForReading(basePath, Sharing::ReadWrite);
+    if (!observer.EntryStarting(position)) return {Kind::Cancelled, detections, {}};
+    auto base = fs.OpenForReading(basePath, Sharing::ReadWriteDelete);
     if (!base) return {Kind::BaseNotFound, detections, {}};
 
     const std::optional<Path> path = files.At(position);
@@ -49,13 +50,20 @@ ScanOutcome ReferenceScanFiles(const FileList& files, std::uint64_t baseRecordCo
       continue;
     }
 
+    // A read that fails is not the end of the file: from there on nothing of
+    // the file is read, and it was not checked.
+    std::optional<IoError> readError;
     if ((*file)->Size() > kGate) {
       for (const std::uint64_t offset : kOffsets) {
         if (!observer.ProbeAnnounced(*path)) return {Kind::Cancelled, detections, {}};
 
         std::uint8_t probe[kLength];
         auto got = (*file)->ReadAt(offset, probe, kLength);
-        if (!got || *got < kLength) probingFailed = true;
+        if (!got) {
+          readError = got.error();
+          break;
+        }
+        if (*got < kLength) probingFailed = true;
         if (probingFailed) continue;
 
         for (std::uint64_t n = 1; n <= baseRecordCount; ++n) {
@@ -73,7 +81,11 @@ ScanOutcome ReferenceScanFiles(const FileList& files, std::uint64_t baseRecordCo
 
     file->reset();
     base->reset();
-    observer.FileFinished(*path);
+    if (readError) {
+      observer.ReadFailed(*path, *readError);
+    } else {
+      observer.FileFinished(*path);
+    }
   }
   return {Kind::Completed, detections, {}};
 }

@@ -14,7 +14,10 @@ constexpr std::size_t kSizes[] = {0,    20,   90,   91,    92,    134,   135,  1
                                   155,  156,  2000, 2019,  2020,  7019,  7020, 10000,
                                   10019, 10020, 10021, 10100};
 constexpr std::uint64_t kOffsets[] = {135, 2000, 7000, 10000};
-constexpr int kErrors[] = {kAccessDenied, kSharingViolation, kIoDeviceError, kNotRegularFile};
+constexpr int kErrors[] = {kAccessDenied, kSharingViolation, kIoDeviceError, kNotRegularFile,
+                           kFileOffline};
+// Where reads start to fail: at once, or after one, two or three probes.
+constexpr std::uint64_t kReadErrorStarts[] = {0, 136, 2001, 7001};
 constexpr std::int64_t kClockSteps[] = {0, 1, 9, 10, 11, 1000};
 
 IoError AnError(FuzzedDataProvider& in) { return IoError{in.PickValueInArray(kErrors)}; }
@@ -56,7 +59,7 @@ Bytes AFile(FuzzedDataProvider& in, const std::vector<Signature>& pool) {
 
 Change AChange(FuzzedDataProvider& in, std::size_t files) {
   Change c;
-  c.kind = static_cast<Change::Kind>(in.ConsumeIntegralInRange(0, 9));
+  c.kind = static_cast<Change::Kind>(in.ConsumeIntegralInRange(0, 10));
   c.at = in.ConsumeIntegralInRange<std::size_t>(0, 40);
   c.target = in.ConsumeIntegralInRange<std::size_t>(0, files - 1);
   switch (c.kind) {
@@ -65,6 +68,7 @@ Change AChange(FuzzedDataProvider& in, std::size_t files) {
     case Change::Kind::TruncateFile: c.amount = ASize(in); break;
     case Change::Kind::DropListTail: c.amount = in.ConsumeIntegralInRange(1, 3); break;
     case Change::Kind::AdvanceClock: c.amount = in.PickValueInArray(kClockSteps); break;
+    case Change::Kind::StopBefore: c.amount = in.ConsumeIntegralInRange(0, 8); break;
     default: break;
   }
   return c;
@@ -107,7 +111,10 @@ Scenario Decode(const std::uint8_t* data, std::size_t size) {
     f.path = "f" + std::to_string(i);
     f.bytes = AFile(in, s.pool);
     if (Rarely(in)) f.openError = AnError(in);
-    if (Rarely(in)) f.readError = AnError(in);
+    if (Rarely(in)) {
+      f.readError = AnError(in);
+      f.readErrorFrom = in.PickValueInArray(kReadErrorStarts);
+    }
   }
 
   // Entries name the files (repeats welcome), a missing file, or the base.

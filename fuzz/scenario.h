@@ -25,13 +25,16 @@ struct FileSpec {
   Path path;
   Bytes bytes;
   std::optional<IoError> openError;  // every open fails
-  std::optional<IoError> readError;  // every read fails
+  std::optional<IoError> readError;  // every read from readErrorFrom on fails
+  std::uint64_t readErrorFrom = 0;
 };
 
 // Something done to the world when the scan sends its `at`-th notification
-// (counted from 0, over all kinds). Changes to the base happen only when an
-// entry's turn ends (file finished or skipped): within a turn the scan works
-// from the base as it was when the turn began.
+// (counted from 0, over all kinds but the question asked before each
+// entry's turn); StopBefore instead when the scan asks that question for
+// entry `amount`. Changes to the base happen only when an entry's turn ends
+// (file finished, skipped or not read): within a turn the scan works from
+// the base as it was when the turn began.
 struct Change {
   enum class Kind {
     Cancel,        // the observer asks to stop (at a probe announcement)
@@ -44,6 +47,7 @@ struct Change {
     RemoveFile,    // file `target`
     DropListTail,  // the list loses its last `amount` entries
     AdvanceClock,  // by `amount`
+    StopBefore,    // the observer asks to stop before entry `amount`'s turn
   };
   Kind kind = Kind::Cancel;
   std::size_t at = 0;

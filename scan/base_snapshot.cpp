@@ -10,15 +10,14 @@ namespace {
 // rather than the count measured at start-up.
 constexpr std::uint64_t kRecordsPerRead = 64 * 1024;
 
-// A base that fits in one page is read again at every entry: one read of it
-// costs less than proving it unchanged, which takes its identity and an open
-// that asks for writers.
-constexpr std::uint64_t kRecordsAlwaysRead = 4096 / kRecordSize;
-
 // Records are read straight into the vector, so they must lie back to back.
 static_assert(sizeof(Signature) == kRecordSize);
 
 }  // namespace
+
+bool BaseSnapshot::ReadAgain(std::uint64_t recordCount, FileSystem& fs) {
+  return recordCount * kRecordSize <= fs.BaseReadAgainUpTo();
+}
 
 bool BaseSnapshot::StillValidFor(const RandomAccessFile& base, const Path& basePath,
                                  std::uint64_t recordCount, FileSystem& fs) const {
@@ -27,7 +26,7 @@ bool BaseSnapshot::StillValidFor(const RandomAccessFile& base, const Path& baseP
   // since our read would have moved the time, unless a writer holds the
   // file open and its writes have not reached the time yet, which is asked
   // last because it costs an open.
-  return loaded_ && recordCount > kRecordsAlwaysRead && recordCount == recordCount_ &&
+  return loaded_ && !ReadAgain(recordCount, fs) && recordCount == recordCount_ &&
          base.Identity() == identity_ &&
          identity_.modified < readStartedAt_ - resolution_ && !fs.HeldForWriting(basePath);
 }
@@ -59,7 +58,7 @@ void BaseSnapshot::Refresh(RandomAccessFile& base, const Path& basePath, std::ui
     }
   }
   index_ = SignatureIndex(std::move(records));
-  if (recordCount > kRecordsAlwaysRead) identity_ = base.Identity();
+  if (!ReadAgain(recordCount, fs)) identity_ = base.Identity();
   recordCount_ = recordCount;
   loaded_ = true;
 }

@@ -2,7 +2,8 @@
 // The records of the signature base as one scan last read them, kept so that
 // later entries of the same scan need not read them again, but only while the
 // reopened base is provably the same, unchanged file, and only for a base
-// larger than a page: a smaller one is read again at every entry.
+// larger than the file system reads again rather than proves unchanged
+// (FileSystem::BaseReadAgainUpTo).
 
 #include <cstdint>
 #include <optional>
@@ -29,6 +30,7 @@ class BaseSnapshot {
   const std::optional<IoError>& shortfall() const { return shortfall_; }
 
  private:
+  static bool ReadAgain(std::uint64_t recordCount, FileSystem& fs);
   bool StillValidFor(const RandomAccessFile& base, const Path& basePath, std::uint64_t recordCount,
                      FileSystem& fs) const;
 

@@ -5,6 +5,11 @@
 // Each operating system has one implementation
 // file (file_system_linux.cpp, file_system_win32.cpp), picked by the build;
 // tests substitute their own FileSystem.
+//
+// On Windows every path that is opened or listed goes through one spelling
+// first (FileSystem::Canonical): absolute and verbatim, so that a name found
+// in a folder is opened exactly as it was listed. What people are shown is
+// FamiliarPath.
 
 #include <cstddef>
 #include <cstdint>
@@ -21,10 +26,11 @@ namespace scan {
 using Path = std::filesystem::path;
 
 // What other programs may do with a file while we hold it open. We only ever
-// read; neither mode lets us write.
+// read, and a scan keeps no one from writing, deleting or renaming a file:
+// neither a checked file nor the signature base, which an updater replaces
+// by renaming a new base over it.
 enum class Sharing {
-  ReadWrite,        // others may read and write it (the signature base)
-  ReadWriteDelete,  // others may also delete or rename it (checked files)
+  ReadWriteDelete,  // others may read, write, delete and rename it
 };
 
 // Enough to tell whether a file reopened later in the same scan is provably
@@ -110,12 +116,31 @@ class FileSystem {
  public:
   virtual ~FileSystem() = default;
 
-  // Opens an existing file for reading only. Never creates anything and never
-  // blocks: a directory, device, pipe or FIFO fails with kNotRegularFile. Every
+  // Opens an existing file for reading only. Never creates anything, never
+  // blocks, and never makes the system fetch a file's data from elsewhere: a
+  // file whose data is not on this computer (StoredElsewhere: a cloud file
+  // not downloaded, an archived file) fails with kFileOffline before it is
+  // opened for its data. A directory, device, pipe or FIFO fails with
+  // kNotRegularFile, a path that Canonical refuses with its error. Every
   // other failure carries the system's code (kFileNotFound, kAccessDenied,
   // kSharingViolation, ...).
   virtual Result<std::unique_ptr<RandomAccessFile>> OpenForReading(const Path& path,
                                                                    Sharing sharing) = 0;
+
+  // The one spelling in which `path` is opened and listed. On Windows it is
+  // absolute and verbatim (\\?\C:\..., \\?\UNC\server\share\...), made from
+  // what the user named as the system reads a plain path (relative parts
+  // resolved, "/" read as a separator, trailing dots and spaces dropped); a
+  // path already verbatim is kept exactly as it is, so that a name joined
+  // to a verbatim folder is never read again. A path that the system reads
+  // as a device (\\.\..., NUL, COM1, ...) fails with kDevicePath.
+  // Elsewhere, and by default, the path is kept as it is.
+  virtual Result<Path> Canonical(const Path& path) { return path; }
+
+  // Two canonical paths name the same file, as this file system compares
+  // names, exactly when their keys are equal: on Windows letter case is not
+  // told apart; elsewhere, and by default, the key is the path itself.
+  virtual Path::string_type PathKey(const Path::string_type& canonical) { return canonical; }
 
   // Whether another program may hold the file at `path` open for writing in
   // a way whose writes its modification time need not show yet. On Windows
@@ -142,11 +167,25 @@ class FileSystem {
   // apart on any file system the base may lie on.
   virtual std::int64_t TimestampResolution() = 0;
 
+  // A base of at most this many bytes is read again at every entry of a
+  // scan rather than proved unchanged since the scan last read it. Where a
+  // proof costs calls of its own (the base's identity, an open that asks
+  // for writers), a base of one page reads in less; where the open that
+  // every entry makes anyway tells all a proof needs, no base does (0, the
+  // default).
+  virtual std::uint64_t BaseReadAgainUpTo() { return 0; }
+
   // How a scan is to read ahead here; by default it does not. A file system
   // whose plan runs threads must take OpenForReading, and the calls of the
   // files it returns, from several threads at once.
   virtual ReadAheadPlan PlanReadAhead() { return {}; }
 };
+
+// A path as its user knows it, for showing to people: on Windows without the
+// verbatim prefix (\\?\C:\x as C:\x, \\?\UNC\server\share as
+// \\server\share); elsewhere, and for any other path, unchanged. Never to be
+// opened again: a file named NUL.exe or "x." is another file in that form.
+Path FamiliarPath(const Path& path);
 
 // The operating system's file system.
 FileSystem& OsFileSystem();

@@ -1,7 +1,9 @@
 // The file layer on Linux. Mostly POSIX calls, but the modification time comes
 // from st_mtim and the program's own path from /proc/self/exe, which are
 // Linux's. Linux has no share modes: other programs may always read, write
-// and delete, which is what both sharing modes ask.
+// and delete, which is what the sharing mode asks. Nor does it mark files
+// whose data lies elsewhere, read a name as a device or drop its trailing
+// dots: a path means what it says, and is kept as it is given.
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -211,6 +213,8 @@ class LinuxFileSystem final : public FileSystem {
 };
 
 }  // namespace
+
+Path FamiliarPath(const Path& path) { return path; }
 
 FileSystem& OsFileSystem() {
   static LinuxFileSystem fs;

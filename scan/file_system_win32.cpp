@@ -5,12 +5,17 @@
 #include <winternl.h>
 
 #include <algorithm>
+#include <atomic>
+#include <cwctype>
 #include <limits>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 
-#include "scan/file_system.h"
+#include "scan/file_system_win32.h"
+#include "scan/folder_searches_win32.h"
+#include "scan/stored_elsewhere.h"
 
 namespace scan {
 namespace {
@@ -40,11 +45,16 @@ class Owned {
   HANDLE h_;
 };
 
+// Searches started and not yet closed (scan/folder_searches_win32.h).
+std::atomic<long> searchesOpen{0};
+
 struct CloseFile {
   void operator()(HANDLE h) const { ::CloseHandle(h); }
 };
 struct CloseSearch {
-  void operator()(HANDLE h) const { ::FindClose(h); }
+  void operator()(HANDLE h) const {
+    if (::FindClose(h)) searchesOpen.fetch_sub(1, std::memory_order_relaxed);
+  }
 };
 // A file's handle, and a search handle of FindFirstFileExW.
 using Handle = Owned<CloseFile>;
@@ -71,22 +81,57 @@ std::int64_t Ticks(const FILETIME& t) {
                                    t.dwLowDateTime);
 }
 
-// Paths past MAX_PATH open only in the \\?\ form, which takes full, normalised
-// paths: normalise first, then mark it.
-std::wstring Openable(const std::wstring& path) {
-  if (path.size() < MAX_PATH || path.rfind(L"\\\\?\\", 0) == 0) return path;
-  std::wstring full(path.size() + MAX_PATH, L'\0');
+static_assert(kAttributeOffline == FILE_ATTRIBUTE_OFFLINE);
+
+bool StartsWith(const std::wstring& text, std::wstring_view start) {
+  return text.compare(0, start.size(), start) == 0;
+}
+
+constexpr std::wstring_view kVerbatim = L"\\\\?\\";     // \\?\C:\...
+constexpr std::wstring_view kVerbatimUnc = L"\\\\?\\UNC\\";  // \\?\UNC\server\share\...
+constexpr std::wstring_view kDevice = L"\\\\.\\";       // \\.\COM1, \\.\PhysicalDrive0, ...
+
+// What `path` means as the system reads a plain path: absolute, "." and ".."
+// resolved, slashes read as separators, trailing dots and spaces dropped, a
+// device name (NUL, COM1.exe on most systems) turned into its \\.\ form.
+// Empty if the system cannot tell.
+std::wstring FullPathOf(const std::wstring& path) {
+  std::wstring full(std::max<std::size_t>(path.size() + MAX_PATH, 1), L'\0');
   for (;;) {
     const DWORD n = ::GetFullPathNameW(path.c_str(), static_cast<DWORD>(full.size()), full.data(), nullptr);
-    if (n == 0) return path;
+    if (n == 0) return {};
     if (n < full.size()) {
       full.resize(n);
-      break;
+      return full;
     }
     full.resize(n + 1);
   }
-  if (full.rfind(L"\\\\", 0) == 0) return L"\\\\?\\UNC\\" + full.substr(2);
-  return L"\\\\?\\" + full;
+}
+
+// The verbatim form of every path the layer opens or lists. A verbatim path
+// reaches the file system as it is written, whatever its length and
+// whatever its names: the one form in which a file named nul.exe or
+// "x.exe." that a folder listed is that file, and not a device or another
+// file. Names found in a folder are joined to its verbatim path and never
+// go through the system's reading of plain paths again.
+Result<Path> VerbatimOf(const Path& path) {
+  const std::wstring& given = path.native();
+  if (StartsWith(given, kVerbatim)) return path;
+  if (given.empty()) return IoError{kPathNotFound};
+  const std::wstring full = FullPathOf(given);
+  if (full.empty()) return LastError();
+  if (StartsWith(full, kVerbatim)) return Path(full);  // //?/ spelt with slashes
+  if (StartsWith(full, kDevice)) return IoError{kDevicePath};
+  if (StartsWith(full, L"\\\\")) return Path(std::wstring(kVerbatimUnc) + full.substr(2));
+  return Path(std::wstring(kVerbatim) + full);
+}
+
+// GetFileAttributesW: it reads the file's entry in its folder, never its
+// data, so it fetches nothing from elsewhere.
+Result<std::uint32_t> SystemAttributes(const Path& canonical) {
+  const DWORD attributes = ::GetFileAttributesW(canonical.c_str());
+  if (attributes == INVALID_FILE_ATTRIBUTES) return LastError();
+  return static_cast<std::uint32_t>(attributes);
 }
 
 // The file's number on its volume. The documented calls that tell it
@@ -155,25 +200,26 @@ class Win32File final : public RandomAccessFile {
 
 class Win32FileSystem final : public FileSystem {
  public:
-  Result<std::unique_ptr<RandomAccessFile>> OpenForReading(const Path& path,
-                                                           Sharing sharing) override {
-    const DWORD share = sharing == Sharing::ReadWriteDelete
-                            ? FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE
-                            : FILE_SHARE_READ | FILE_SHARE_WRITE;
-    const std::wstring openable = Openable(path.native());
-    Handle h(::CreateFileW(openable.c_str(), GENERIC_READ, share, nullptr, OPEN_EXISTING,
-                           FILE_ATTRIBUTE_NORMAL, nullptr));
-    if (!h.valid()) {
-      const IoError error = LastError();
-      // A directory does not open without backup semantics and reports
-      // "access denied"; say what it really is.
-      const DWORD attributes = ::GetFileAttributesW(openable.c_str());
-      if (error.code == kAccessDenied && attributes != INVALID_FILE_ATTRIBUTES &&
-          (attributes & FILE_ATTRIBUTE_DIRECTORY)) {
-        return IoError{kNotRegularFile};
-      }
-      return error;
-    }
+  explicit Win32FileSystem(AttributeSource attributes) : attributes_(std::move(attributes)) {}
+
+  Result<std::unique_ptr<RandomAccessFile>> OpenForReading(const Path& path, Sharing) override {
+    const Result<Path> where = VerbatimOf(path);
+    if (!where) return where.error();
+    // Asked before the file is opened: opening some files stored elsewhere,
+    // and reading any, would fetch their data.
+    const Result<std::uint32_t> attributes = attributes_(*where);
+    if (!attributes) return attributes.error();
+    if (StoredElsewhere(*attributes)) return IoError{kFileOffline};
+    // A directory does not open without backup semantics and would report
+    // "access denied"; say what it really is.
+    if (*attributes & FILE_ATTRIBUTE_DIRECTORY) return IoError{kNotRegularFile};
+    // Every sharing granted: a scan keeps no one from writing, deleting or
+    // renaming the file. No recall either, should the file have gone
+    // elsewhere since its attributes were read.
+    Handle h(::CreateFileW(where->c_str(), GENERIC_READ,
+                           FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                           OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_NO_RECALL, nullptr));
+    if (!h.valid()) return LastError();
     // Devices, pipes and consoles do open, and are refused here.
     if (::GetFileType(h.get()) != FILE_TYPE_DISK) return IoError{kNotRegularFile};
     FILE_STANDARD_INFO standard{};
@@ -185,24 +231,40 @@ class Win32FileSystem final : public FileSystem {
     return std::unique_ptr<RandomAccessFile>(std::make_unique<Win32File>(std::move(h), size));
   }
 
+  Result<Path> Canonical(const Path& path) override { return VerbatimOf(path); }
+
+  // Letter case as the file system compares names: by the system's own
+  // upper-case mapping, code unit by code unit, whatever the language.
+  Path::string_type PathKey(const Path::string_type& canonical) override {
+    std::wstring key(canonical.size(), L'\0');
+    if (canonical.empty() ||
+        ::LCMapStringEx(LOCALE_NAME_INVARIANT, LCMAP_UPPERCASE, canonical.data(),
+                        static_cast<int>(canonical.size()), key.data(), static_cast<int>(key.size()),
+                        nullptr, nullptr, 0) != static_cast<int>(key.size())) {
+      return canonical;
+    }
+    return key;
+  }
+
   Result<EntryKind> KindOf(const Path& path) override {
+    const Result<Path> where = VerbatimOf(path);
+    if (!where) return where.error();
     // A link to a folder carries the folder flag too.
-    const DWORD attributes = ::GetFileAttributesW(Openable(path.native()).c_str());
-    if (attributes == INVALID_FILE_ATTRIBUTES) return LastError();
-    return (attributes & FILE_ATTRIBUTE_DIRECTORY) ? EntryKind::Folder : EntryKind::File;
+    const Result<std::uint32_t> attributes = attributes_(*where);
+    if (!attributes) return attributes.error();
+    return (*attributes & FILE_ATTRIBUTE_DIRECTORY) ? EntryKind::Folder : EntryKind::File;
   }
 
   Result<std::vector<FolderEntry>> ListFolder(const Path& path) override {
-    std::wstring pattern = path.native();
-    if (!pattern.empty() && pattern.back() != L'\\' && pattern.back() != L'/' &&
-        pattern.back() != L':') {
-      pattern += L'\\';
-    }
+    const Result<Path> where = VerbatimOf(path);
+    if (!where) return where.error();
+    std::wstring pattern = where->native();
+    if (pattern.back() != L'\\') pattern += L'\\';
     pattern += L'*';
     // The basic information leaves out the short 8.3 names, and the large
     // fetch asks the file system for the listing in fewer, bigger pieces.
     WIN32_FIND_DATAW found;
-    const FindHandle find(::FindFirstFileExW(Openable(pattern).c_str(), FindExInfoBasic, &found,
+    const FindHandle find(::FindFirstFileExW(pattern.c_str(), FindExInfoBasic, &found,
                                              FindExSearchNameMatch, nullptr,
                                              FIND_FIRST_EX_LARGE_FETCH));
     std::vector<FolderEntry> entries;
@@ -211,6 +273,7 @@ class Win32FileSystem final : public FileSystem {
       if (::GetLastError() == ERROR_FILE_NOT_FOUND) return entries;
       return LastError();
     }
+    searchesOpen.fetch_add(1, std::memory_order_relaxed);
     do {
       const std::wstring_view name = found.cFileName;
       if (name == L"." || name == L"..") continue;
@@ -224,8 +287,11 @@ class Win32FileSystem final : public FileSystem {
     // An open that lets others only read fails while anyone holds the file
     // with write access. It is closed at once, so a writer that comes just
     // then is held up for no longer than a reopen of the base.
-    Handle probe(::CreateFileW(Openable(path.native()).c_str(), GENERIC_READ, FILE_SHARE_READ,
-                               nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    const Result<Path> where = VerbatimOf(path);
+    if (!where) return true;
+    Handle probe(::CreateFileW(where->c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
+                               OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_NO_RECALL,
+                               nullptr));
     return !probe.valid();
   }
 
@@ -238,6 +304,10 @@ class Win32FileSystem final : public FileSystem {
   // Two seconds (in 100 ns ticks) covers FAT, the coarsest file system a base
   // may lie on.
   std::int64_t TimestampResolution() override { return 20'000'000; }
+
+  // Proving a base unchanged takes its identity (two queries) and an open
+  // that asks for writers: a base of one page is read again for less.
+  std::uint64_t BaseReadAgainUpTo() override { return 4096; }
 
   // No read-ahead here, for now. Windows has no cheap way to tell whether a
   // file's bytes are cached, so a read-ahead could not rest on a warm scan;
@@ -254,13 +324,38 @@ class Win32FileSystem final : public FileSystem {
   // opened for it completes at once only from the cache (Wine completes
   // every one at once).
   ReadAheadPlan PlanReadAhead() override { return {}; }
+
+ private:
+  const AttributeSource attributes_;
 };
 
 }  // namespace
 
+Path FamiliarPath(const Path& path) {
+  const std::wstring& p = path.native();
+  if (!StartsWith(p, kVerbatim)) return path;
+  // "UNC" in any letter case, as the system takes it.
+  if (p.size() >= kVerbatimUnc.size() &&
+      ::CompareStringOrdinal(p.data(), static_cast<int>(kVerbatimUnc.size()), kVerbatimUnc.data(),
+                             static_cast<int>(kVerbatimUnc.size()), TRUE) == CSTR_EQUAL) {
+    return Path(L"\\\\" + p.substr(kVerbatimUnc.size()));
+  }
+  // A drive letter and its colon; any other verbatim path (a volume's
+  // GUID name) has no familiar form.
+  const std::size_t at = kVerbatim.size();
+  if (p.size() >= at + 2 && p[at + 1] == L':' && std::iswalpha(p[at])) return Path(p.substr(at));
+  return path;
+}
+
+long OpenFolderSearches() { return searchesOpen.load(std::memory_order_relaxed); }
+
 FileSystem& OsFileSystem() {
-  static Win32FileSystem fs;
+  static Win32FileSystem fs(SystemAttributes);
   return fs;
+}
+
+std::unique_ptr<FileSystem> Win32FileSystemWith(AttributeSource attributes) {
+  return std::make_unique<Win32FileSystem>(std::move(attributes));
 }
 
 Path ExecutablePath() {

@@ -4,6 +4,14 @@
 // it that have one of the four extensions a scan checks (.com, .dll, .exe,
 // .sys, in any letter case), its own only or its whole tree.
 //
+// Every path comes out in the file system's canonical form
+// (FileSystem::Canonical), and a name found in a folder is joined to the
+// folder's canonical path as it was listed: on Windows it is opened as that
+// very name, never read again as a plain path (where nul.exe would be a
+// device and "x." another file). A file reached more than once, through
+// folders and names given together, is taken once, at its first place;
+// paths are compared as the file system compares them (FileSystem::PathKey).
+//
 // The order is stable: the named paths in the order given, each folder in
 // its place by its files sorted by name, then by its subfolders sorted by
 // name, each walked the same way before the next. Names are compared code
@@ -28,6 +36,7 @@ bool HasCheckedExtension(const Path& path);
 bool NameLess(const Path& a, const Path& b);
 
 enum class Depth {
+  NamedOnly,  // no folder is listed: named folders are only counted
   OwnFiles,   // a named folder's own files
   WholeTree,  // and those of all its subfolders
 };
@@ -39,6 +48,9 @@ class WalkObserver {
   virtual bool FolderEntered(const Path& /*folder*/) { return true; }
   // `folder` could not be listed and is passed over.
   virtual void FolderUnreadable(const Path& /*folder*/, IoError /*why*/) {}
+  // With Depth::OwnFiles: the named `folder` holds subfolders, which were
+  // not entered.
+  virtual void SubfoldersNotEntered(const Path& /*folder*/) {}
 };
 
 struct WalkResult {
@@ -46,10 +58,20 @@ struct WalkResult {
   // keeps its path taken apart, several times the text itself, which with a
   // tree of 100,000 files is most of the memory.
   std::vector<Path::string_type> files;
-  bool stopped = false;  // the observer stopped the walk; `files` is what was found till then
+  // The observer stopped the walk. No folder was listed after that; the
+  // named paths after the one being walked were still told apart (a look
+  // at each, no listing), so that `files` also holds the named files among
+  // them, and `foldersNotListed` counts the named folders.
+  bool stopped = false;
+  // Folders whose files were not listed: the named folders with
+  // Depth::NamedOnly; in a stopped walk, the folders it had still to list.
+  std::size_t foldersNotListed = 0;
 };
 
-WalkResult ExpandNamedPaths(FileSystem& fs, const std::vector<Path>& named, Depth depth,
-                            WalkObserver& observer);
+// `named` as plain strings: a list of tens of thousands of files is kept so,
+// where Path objects, each holding its path taken apart, would take several
+// times the memory.
+WalkResult ExpandNamedPaths(FileSystem& fs, const std::vector<Path::string_type>& named,
+                            Depth depth, WalkObserver& observer);
 
 }  // namespace scan

@@ -14,11 +14,13 @@ enum IoCode : int {
   kTooManyOpenFiles = 4,
   kAccessDenied = 5,
   kSharingViolation = 32,
+  kDevicePath = 161,           // a path Windows reads as a device: \\.\..., NUL, COM1, ...
   kReadBeyondEndOfFile = 100,  // a read returned fewer bytes than asked
   kDiskFull = 101,
   kInvalidNumericInput = 106,
   kNotRegularFile = 1920,      // a directory, device, pipe or FIFO
   kIoDeviceError = 1117,
+  kFileOffline = 4350,         // the file's data is not on this computer (a cloud or archived file)
 };
 
 struct IoError {

@@ -47,8 +47,15 @@ static_assert(ProbesCoverTheirPages(),
 
 ByteSpan ProbeSpan(std::uint64_t size) {
   if (size <= kSizeGate || size <= kFirstProbe) return {};
+  // The last probe that begins inside the file: a read at or past the end
+  // reads no page at all, so a page between that probe and the end of the
+  // file is one the turn never reads.
+  std::uint64_t last = kFirstProbe;
+  for (const std::uint64_t offset : kProbeOffsets) {
+    if (offset < size) last = offset;
+  }
   const std::uint64_t start = kFirstProbe / kPage * kPage;
-  return {start, std::min(size, kProbesEnd) - start};
+  return {start, std::min(size, last + kRecordSize) - start};
 }
 
 Fetched FetchProbeSpan(FileSystem& fs, const Path& path) noexcept {

@@ -31,8 +31,9 @@ struct ByteSpan {
 
 // The part of a file of `size` bytes that the probes of its turn read: from
 // the start of the page that holds the first probe to the end of the last
-// probe, cut at the end of the file. The four probes lie on three pages
-// that follow one another, so the span holds no page a probe does not need.
+// probe that begins inside the file, cut at the end of the file. The four
+// probes lie on three pages that follow one another, so the span holds no
+// page a probe does not need.
 // Empty for a file at or below the size gate, and for one that ends before
 // its first probe, whose reads find the end of the file without a device.
 ByteSpan ProbeSpan(std::uint64_t size);

@@ -45,7 +45,7 @@ Path::string_type NotFoundMessage(const Path& appDir) {
 }
 
 Result<std::unique_ptr<RandomAccessFile>> OpenBase(FileSystem& fs, const Path& basePath) {
-  return fs.OpenForReading(basePath, Sharing::ReadWrite);
+  return fs.OpenForReading(basePath, Sharing::ReadWriteDelete);
 }
 
 std::uint64_t RecordCountOf(const RandomAccessFile& base) {

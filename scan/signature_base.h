@@ -35,8 +35,9 @@ std::string_view DetectionName(std::uint64_t recordNumber);
 // "Файл <appDir>base.vidb не найден.", in the platform's path encoding.
 Path::string_type NotFoundMessage(const Path& appDir);
 
-// Opens the base for reading only, letting other programs read and write it.
-// Any failure means the base counts as not found.
+// Opens the base for reading only, letting other programs read, write,
+// delete and rename it: an updater may rename a new base over it at any
+// time. Any failure means the base counts as not found.
 Result<std::unique_ptr<RandomAccessFile>> OpenBase(FileSystem& fs, const Path& basePath);
 
 // The number of whole records in an open base: its size divided by 20.

@@ -11,6 +11,8 @@ std::string UncheckedReason(IoError why, UncheckedAt at) {
     case kSharingViolation: return "файл занят другой программой";
     case kTooManyOpenFiles: return "слишком много открытых файлов";
     case kNotRegularFile: return "не обычный файл (папка, устройство или канал)";
+    case kDevicePath: return "путь ведёт к устройству, а не к файлу";
+    case kFileOffline: return "файл не загружен на этот компьютер";
     default: return "ошибка ввода-вывода (" + IoErrorMessage(why.code) + ")";
   }
 }

@@ -15,7 +15,8 @@ enum class UncheckedAt {
 };
 
 // In Russian (UTF-8): "файл не найден", "нет доступа", "файл занят другой
-// программой", "ошибка чтения (I/O error 1117)", ...
+// программой", "файл не загружен на этот компьютер", "путь ведёт к
+// устройству, а не к файлу", "ошибка чтения (I/O error 1117)", ...
 std::string UncheckedReason(IoError why, UncheckedAt at = UncheckedAt::Open);
 
 }  // namespace scan

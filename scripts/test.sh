@@ -22,23 +22,17 @@ cmake --build --preset windows
 source scripts/wine-env.sh
 trap wine_env_down EXIT
 wine_env_up build/windows
-# Every test runs once, and a test that fails runs once more, alone, in a
-# Wine brought up anew; failing again fails the run. Wine itself, not the
-# program, has failed runs on a loaded machine: its server crashed mid-run
-# (every later process then started a server of its own, each test took
-# seconds, and one of them hung for its whole time-out). Both runs stay in
-# the log. A run that failed without naming the tests that failed is not run
-# again.
-failed=build/windows/Testing/Temporary/LastTestsFailed.log
-rm -f "$failed"
+# Every test runs once, and a test that fails fails the run; ctest names it
+# at the end. Nothing is run again: a second chance would hide an
+# intermittent fault of the program as well as Wine's. Wine's server has
+# crashed mid-run here before (docs/wine-server-crash.md); a run that
+# outlived its server fails and says so, since every later process started a
+# server of its own and what they showed is not a test of the program.
 status=0
 ctest --preset windows -j "$(nproc)" --timeout 120 || status=$?
-if [ "$status" -ne 0 ] && [ -s "$failed" ]; then
-  echo "== The Windows tests that failed, once more, in a Wine brought up anew"
-  wine_env_down
-  wine_env_up build/windows
-  status=0
-  ctest --preset windows --rerun-failed --timeout 120 || status=$?
+if ! wine_env_server_alive; then
+  echo "test: Wine's server ended during the run; the tests that ran after it prove nothing" >&2
+  status=1
 fi
 # The window tests are written for one desktop that lives through the whole
 # run (wine_env_up holds it); a run without it does not count as passed.

@@ -24,6 +24,12 @@ wine_env_up() {
 
   # A persistent server; -p exits 2 when one already runs.
   wineserver -p || [ $? -eq 2 ] || { echo "wine-env: wineserver did not start" >&2; return 1; }
+  _WINE_ENV_SERVER=$(_wine_env_server)
+  [ -n "$_WINE_ENV_SERVER" ] || {
+    echo "wine-env: the server of $WINEPREFIX cannot be found (one started with the prefix spelled" \
+      "otherwise: end it with WINEPREFIX=$WINEPREFIX wineserver -k)" >&2
+    return 1
+  }
   # The first process after the server starts spawns services that keep its
   # output open: never let it run on a pipe.
   wine cmd /c exit </dev/null >/dev/null 2>&1 || { echo "wine-env: wine does not run" >&2; return 1; }
@@ -121,6 +127,28 @@ wine_env_desktop_held() {
     xdotool search --name '^Default - Wine desktop$' >/dev/null 2>&1
 }
 
+# The server of our prefix, as "PID START-TIME" (a pid can be reused, the
+# pair cannot); nothing if none runs. Found as _wine_env_end_strays finds
+# Wine's processes: by its program and its prefix.
+_wine_env_server() {
+  local p
+  for p in /proc/[0-9]*; do
+    case "$(readlink "$p/exe" 2>/dev/null)" in */wineserver*) ;; *) continue ;; esac
+    grep -qzxF "WINEPREFIX=$WINEPREFIX" "$p/environ" 2>/dev/null || continue
+    # The start time is field 22 of stat, 20 after the name in parentheses.
+    echo "${p#/proc/} $(sed 's/.*) //' "$p/stat" 2>/dev/null | cut -d' ' -f20)"
+    return 0
+  done
+}
+
+# True while the server that wine_env_up brought up still runs. Once it has
+# ended (crashed), the next Wine process starts a server of its own, without
+# the desktop and the warm services, so a run that outlived its server proves
+# nothing about the program.
+wine_env_server_alive() {
+  [ -n "${_WINE_ENV_SERVER:-}" ] && [ "$(_wine_env_server)" = "$_WINE_ENV_SERVER" ]
+}
+
 # Ends what wine_env_up started in this shell: the Wine processes of our
 # prefix, and our Xvfb if we started one; returns once they are gone, so that
 # wine_env_up may follow at once.
@@ -140,6 +168,7 @@ wine_env_down() {
   fi
   _WINE_ENV_DESKTOP_PID=
   _WINE_ENV_XVFB_PID=
+  _WINE_ENV_SERVER=
   return 0
 }
 

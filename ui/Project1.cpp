@@ -11,7 +11,7 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int showCommand) {
   // FormCreate runs while the window is built, before it is shown; the
   // paths on the command line are listed once it runs.
   const std::vector<std::wstring> named = vcl::CommandLineArguments();
-  TForm1 form(scan::ExecutablePath(), {named.begin(), named.end()});
+  TForm1 form(scan::ExecutablePath(), named);
   vcl::Application().Run(form, showCommand);
   return 0;
 }

@@ -29,11 +29,15 @@ constexpr int kReportColumns[] = {91, 190, 120};
 constexpr int kReportRows = 5;       // the header row and four report rows
 constexpr int kReportRowHeight = 20;
 constexpr int kTabHeight = 20;  // leaves the report page 425 x 171
-// The unchecked page: file, folder and a reason that may be long.
-constexpr int kUncheckedColumns[] = {91, 190, 260};
+// The unchecked page: file, folder and reason, as wide together as the page.
+constexpr int kUncheckedColumns[] = {91, 140, 180};
 const wchar_t* const kUncheckedHeader[] = {L"Файл", L"Папка", L"Причина"};
 
 std::wstring Decimal(std::uint64_t n) { return std::to_wstring(n); }
+
+// A path as people know it: the list and Label2 show paths so, while the
+// scan opens them in the exact form it was given.
+std::wstring Familiar(const std::wstring& path) { return scan::FamiliarPath(path).native(); }
 
 // "1 200": thousands set apart by no-break spaces, so that a wrapping
 // label never splits a number.
@@ -47,22 +51,24 @@ std::wstring Grouped(std::uint64_t n) {
 
 }  // namespace
 
-// Lets the window handle its events from inside long work on its thread:
-// at once when asked, or when a millisecond has passed since it last did.
-// Even asking whether any event waits is a round trip to the window system.
+// Lets the window handle its events from inside long work on its thread,
+// a few milliseconds apart: often enough that it answers a person or
+// another program at once, seldom enough that a scan of small files does
+// not spend its time asking whether anything waits, which is a round trip
+// to the window system (the dearest call there is under Wine). The first
+// call handles them at once.
 class EventPump {
  public:
-  void Now() {
+  void IfDue() {
+    const auto now = std::chrono::steady_clock::now();
+    if (handledAt_ && now - *handledAt_ < kInterval) return;
     vcl::Application().ProcessMessages();
     handledAt_ = std::chrono::steady_clock::now();
   }
-  void IfDue() {
-    if (std::chrono::steady_clock::now() - handledAt_ >= kInterval) Now();
-  }
 
  private:
-  static constexpr std::chrono::milliseconds kInterval{1};
-  std::chrono::steady_clock::time_point handledAt_;
+  static constexpr std::chrono::milliseconds kInterval{5};
+  std::optional<std::chrono::steady_clock::time_point> handledAt_;
 };
 
 // Puts a running scan on the screen: the file being probed in Label2, every
@@ -84,16 +90,12 @@ class TForm1::ScanView final : public scan::ScanObserver {
   }
 
   bool ProbeAnnounced(const scan::Path& path) override {
-    form_.Label2.SetText(path.native());
-    // Events are handled at the first probe of every file, and at its later
-    // probes only when due: the probes of one file mostly follow each other
-    // within microseconds.
-    if (firstProbeOfFile_) {
-      pump_.Now();
-      firstProbeOfFile_ = false;
-    } else {
-      pump_.IfDue();
+    // Four probes a file: its path is shown at the first.
+    if (!pathShown_) {
+      pathShown_ = true;
+      form_.Label2.SetText(Familiar(path.native()));
     }
+    pump_.IfDue();
     return !form_.ScanEnding();
   }
 
@@ -110,6 +112,7 @@ class TForm1::ScanView final : public scan::ScanObserver {
   }
 
   void FileFinished(const scan::Path&) override {
+    pathShown_ = false;
     form_.Label2.SetText(L"");
     ++checked_;
     FileDone();
@@ -121,6 +124,7 @@ class TForm1::ScanView final : public scan::ScanObserver {
   }
 
   void ReadFailed(const scan::Path& path, scan::IoError why) override {
+    pathShown_ = false;
     form_.Label2.SetText(L"");
     unchecked_.push_back({path, scan::UncheckedReason(why, scan::UncheckedAt::Read)});
     FileDone();
@@ -133,7 +137,6 @@ class TForm1::ScanView final : public scan::ScanObserver {
  private:
   // The button is told only when its bar moves by a thousandth or more.
   void FileDone() {
-    firstProbeOfFile_ = true;
     done_ = std::min(done_ + 1, total_);
     const std::uint64_t step = done_ * 1000 / total_;
     if (step == shownStep_) return;
@@ -143,7 +146,7 @@ class TForm1::ScanView final : public scan::ScanObserver {
 
   TForm1& form_;
   EventPump pump_;
-  bool firstProbeOfFile_ = true;
+  bool pathShown_ = false;  // Label2 shows the path of the file being probed
   const std::uint64_t total_;
   std::uint64_t done_ = 0;
   std::uint64_t shownStep_ = 0;
@@ -160,7 +163,7 @@ class TForm1::ListingView final : public scan::WalkObserver {
   explicit ListingView(TForm1& form) : form_(form), choice_(form.listChoices_) {}
 
   bool FolderEntered(const scan::Path& folder) override {
-    form_.Label2.SetText(folder.native());
+    form_.Label2.SetText(Familiar(folder.native()));
     pump_.IfDue();
     return !overtaken();
   }
@@ -181,7 +184,7 @@ class TForm1::ListingView final : public scan::WalkObserver {
   std::vector<UncheckedFile> unreadable_;
 };
 
-TForm1::TForm1(scan::Path executable, std::vector<scan::Path> named, scan::FileSystem& fs)
+TForm1::TForm1(scan::Path executable, std::vector<scan::Path::string_type> named, scan::FileSystem& fs)
     : vcl::TForm({L"TForm1", L"version 0 (июнь 2005 год)", 449, 413}),
       GroupBox1(*this, {8, 8, 433, 113}, L"Файлы для проверки"),
       Label6(GroupBox1, {4, 16, 178, 13}, L"Сканируются *.com, *.dll, *.exe, *.sys"),
@@ -215,6 +218,7 @@ TForm1::TForm1(scan::Path executable, std::vector<scan::Path> named, scan::FileS
   ODialog1.SetFilter(L"*.com;*.dll;*.exe;*.sys");
 
   PageControl1.SetTabHeight(kTabHeight);
+  ListBox2.SetShownForm(&Familiar);
   TabSheet1.SetFill(SGrid1.Handle());
   TabSheet2.SetFill(SGrid2.Handle());
   // Screen readers name each table after its page.
@@ -226,7 +230,7 @@ TForm1::TForm1(scan::Path executable, std::vector<scan::Path> named, scan::FileS
   AlignToBottom(SBar1);
   SetActiveControl(ListBox2);
   AcceptDroppedFiles([this](std::vector<std::wstring> dropped) {
-    ListFiles(std::vector<scan::Path>(dropped.begin(), dropped.end()));
+    ListFiles(std::move(dropped));
   });
   // The two buttons take no focus; these keys do what they do, from
   // anywhere in the window, and Esc stops what they started.
@@ -266,7 +270,7 @@ void TForm1::SpeedButton1Click() {
   unreadableFolders_.clear();
 }
 
-void TForm1::ListFiles(std::vector<scan::Path> named) {
+void TForm1::ListFiles(std::vector<scan::Path::string_type> named) {
   ++listChoices_;
   toList_ = std::move(named);
   if (listing_) return;  // the listing under way stops at its next folder and takes these
@@ -288,7 +292,7 @@ void TForm1::ListFiles(std::vector<scan::Path> named) {
       }
     } scope(*this);
     while (toList_) {
-      const std::vector<scan::Path> paths = std::move(*toList_);
+      const std::vector<scan::Path::string_type> paths = std::move(*toList_);
       toList_.reset();
       stopListing_ = false;  // an Esc before these came was for what ran then
       ListingView view(*this);

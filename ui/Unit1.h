@@ -38,7 +38,7 @@ class TForm1 : public vcl::TForm {
   // listed once the window runs, as a choice in the dialog would be. Every
   // file and folder is reached through `fs`, the system's by default.
   explicit TForm1(scan::Path executable = scan::ExecutablePath(),
-                  std::vector<scan::Path> named = {},
+                  std::vector<scan::Path::string_type> named = {},
                   scan::FileSystem& fs = scan::OsFileSystem());
   ~TForm1() override;
 
@@ -79,7 +79,7 @@ class TForm1 : public vcl::TForm {
   // the order). Folders are listed while the window goes on handling its
   // events: Label2 names the folder being listed, Начать waits for the
   // list, and a close, Esc, a drop or a dialog choice meanwhile stops it.
-  void ListFiles(std::vector<scan::Path> named);
+  void ListFiles(std::vector<scan::Path::string_type> named);
 
   // Where the taskbar button's progress goes; the system's by default.
   void SetTaskbarButton(std::unique_ptr<vcl::TaskbarButton> button);
@@ -120,7 +120,7 @@ class TForm1 : public vcl::TForm {
   // Label2 tells how far a stopped scan got; the next scan clears it.
   bool labelShowsStop_ = false;
   // Paths to list that came while a listing ran; it stops and takes them.
-  std::optional<std::vector<scan::Path>> toList_;
+  std::optional<std::vector<scan::Path::string_type>> toList_;
   // Counts the lists chosen: a listing whose count is no longer current
   // was overtaken by a newer choice.
   std::uint64_t listChoices_ = 0;

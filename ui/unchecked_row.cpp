@@ -1,10 +1,9 @@
 #include "ui/unchecked_row.h"
 
-#include "scan/signature_base.h"
+#include "ui/report_row.h"
 #include "ui/vcl/text.h"
 
 UncheckedRow UncheckedRowOf(const UncheckedFile& file) {
-  const std::wstring& path = file.path.native();
-  std::wstring folder = scan::AppDirOf(file.path).native();
-  return UncheckedRow{path.substr(folder.size()), std::move(folder), vcl::Widen(file.reason)};
+  ShownPath shown = ShownPathOf(file.path);
+  return UncheckedRow{std::move(shown.fileName), std::move(shown.folder), vcl::Widen(file.reason)};
 }

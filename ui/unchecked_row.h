@@ -1,6 +1,6 @@
 // A file that a scan, or the listing before it, could not check, and what
 // it puts into a row of the "Не проверено" page: its name and its folder,
-// cut as a report row cuts them, and the reason.
+// shown and cut as a report row shows and cuts them, and the reason.
 #pragma once
 
 #include <string>

@@ -84,7 +84,7 @@ TEST(ConsoleStreamBufTest, AFailedWriteIsKeptAndNothingMoreIsWritten) {
 TEST(ConsoleStreamBufTest, ALongOutputGoesOutInChunksAsItIsMade) {
   scan::testing::MemoryFileSystem fs;
   fs.Write("base.vidb", scan::testing::Bytes(200 * scan::kRecordSize, 0x41));
-  auto base = fs.OpenForReading("base.vidb", scan::Sharing::ReadWrite);
+  auto base = fs.OpenForReading("base.vidb", scan::Sharing::ReadWriteDelete);
   ASSERT_TRUE(base.ok());
   TestWriter writer;
   ConsoleStreamBuf buf(nullptr, writer.Bind());

@@ -101,24 +101,5 @@ TEST(OnlySpacesTest, SpacesAndNothingElse) {
   EXPECT_FALSE(OnlySpaces(P(" \t").native()));
 }
 
-TEST(NativeFileListTest, GivesEachEntryByPositionAndNothingPastTheEnd) {
-  const NativeFileList list({P("b").native(), P("a").native(), P("b").native()});
-  ASSERT_EQ(list.Count(), 3u);
-  EXPECT_EQ(list.At(0), P("b"));
-  EXPECT_EQ(list.At(1), P("a"));
-  EXPECT_EQ(list.At(2), P("b"));
-  EXPECT_EQ(list.At(3), std::nullopt);
-}
-
-TEST(NativeFileListTest, OffersEachEntryAheadOfItsTurnAndNothingPastTheEnd) {
-  const NativeFileList list({P("b").native(), P("a").native()});
-  NativeString path;
-  ASSERT_TRUE(list.PathAhead(1, path));
-  EXPECT_EQ(path, P("a").native());
-  ASSERT_TRUE(list.PathAhead(0, path));
-  EXPECT_EQ(path, P("b").native());
-  EXPECT_FALSE(list.PathAhead(2, path));
-}
-
 }  // namespace
 }  // namespace scancli::testing

@@ -35,7 +35,7 @@ TEST_F(ProgressLineTest, RedrawsAtMostTenTimesASecond) {
   line.Update(3);                 // 100 ms after the last drawing
   now_ += milliseconds(50);
   line.Update(4);                 // too soon again
-  EXPECT_EQ(err_.str(), "\rПроверено: 1 из 40\rПроверено: 3 из 40");
+  EXPECT_EQ(err_.str(), "\rscancli: Проверено: 1 из 40\rscancli: Проверено: 3 из 40");
 }
 
 TEST_F(ProgressLineTest, ClearBlanksTheLineOnceAndPaddingCoversLongerText) {
@@ -44,21 +44,21 @@ TEST_F(ProgressLineTest, ClearBlanksTheLineOnceAndPaddingCoversLongerText) {
   line.Update(9);
   line.Clear();
   line.Clear();                   // already erased
-  const std::string blank = "\r" + std::string(18, ' ') + "\r";
-  EXPECT_EQ(err_.str(), "\rПроверено: 9 из 40" + blank);
+  const std::string blank = "\r" + std::string(27, ' ') + "\r";
+  EXPECT_EQ(err_.str(), "\rscancli: Проверено: 9 из 40" + blank);
 }
 
 // Clear keeps the width of the widest text drawn, so the next line is padded
 // to cover it and the next blanking covers it too.
 TEST_F(ProgressLineTest, AfterClearAShorterTextIsPaddedToTheWidestDrawn) {
   ProgressLine line = Make(true);
-  line.Update(10);                // 19 characters
+  line.Update(10);                // 28 characters
   line.Clear();
   now_ += milliseconds(100);
-  line.Update(9);                 // 18 characters
+  line.Update(9);                 // 27 characters
   line.Clear();
-  const std::string blank = "\r" + std::string(19, ' ') + "\r";
-  EXPECT_EQ(err_.str(), "\rПроверено: 10 из 40" + blank + "\rПроверено: 9 из 40 " + blank);
+  const std::string blank = "\r" + std::string(28, ' ') + "\r";
+  EXPECT_EQ(err_.str(), "\rscancli: Проверено: 10 из 40" + blank + "\rscancli: Проверено: 9 из 40 " + blank);
 }
 
 }  // namespace

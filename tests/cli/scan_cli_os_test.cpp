@@ -11,6 +11,8 @@
 #include "cli/printable.h"
 #include "cli/report.h"
 #include "cli_fixtures.h"
+#include "exact_names.h"
+#include "scan/signature_base.h"
 #include "scan_fixtures.h"
 #include "scan/unchecked_reason.h"
 
@@ -61,7 +63,7 @@ TEST_F(ScanCliOsTest, ABaseThatIsAFolderSaysSo) {
 
   EXPECT_EQ(run.status, kExitError);
   const auto refused =
-      scan::OsFileSystem().OpenForReading(dir_ / "base.vidb", scan::Sharing::ReadWrite);
+      scan::OsFileSystem().OpenForReading(dir_ / "base.vidb", scan::Sharing::ReadWriteDelete);
   ASSERT_FALSE(refused.ok());
   EXPECT_EQ(Lines(run.err).front(), "scancli: Файл " + ToUtf8(dir_ / "base.vidb") +
                                         " не найден. Причина: " + scan::UncheckedReason(refused.error()));
@@ -92,9 +94,14 @@ TEST_F(ScanCliOsTest, FoldersStandForTheirFilesAndMissingFilesAreUnchecked) {
     EXPECT_EQ(run.out, recursive ? own + PrintablePath(folder / P("вложенная") / "c.sys") + found
                                  : own);
     const auto lines = Lines(run.err);
-    ASSERT_GE(lines.size(), 2u);
-    EXPECT_EQ(lines[0], "scancli: " + PrintablePath(missing) + ": не проверен: файл не найден");
-    EXPECT_EQ(lines.back(), "Не проверено: 1");
+    ASSERT_GE(lines.size(), 3u);
+    // Without -r, a word on the subfolder that was not entered.
+    const std::size_t first = recursive ? 0 : 1;
+    if (!recursive) {
+      EXPECT_EQ(lines[0], "scancli: " + SubfolderHint(folder));
+    }
+    EXPECT_EQ(lines[first], "scancli: " + PrintablePath(missing) + ": не проверен: файл не найден");
+    EXPECT_EQ(lines.back(), "scancli: Не проверено: 1");
   }
 }
 
@@ -119,6 +126,81 @@ TEST_F(ScanCliOsTest, CyrillicNamesFromAListFileComeOutAsUtf8) {
   EXPECT_EQ(Lines(run.out)[0], "{\"type\":\"finding\",\"path\":\"" + path +
                                    "\",\"record\":4,\"name\":\"Trojan.Pinch\",\"ordinal\":1,\"offset\":10000}");
 }
+
+// Files whose names Windows reads otherwise in a plain path (nul.exe,
+// com1.sys, x.exe in a folder "dir."), made through the verbatim form, are
+// found under their own names by a scan of their folder: each with its own
+// record, none of them taken for a device or for another file.
+TEST_F(ScanCliOsTest, ReservedNamesAndTrailingDotsAreFoundAsTheyAre) {
+  scan::testing::WriteExactTree(folder_);
+  std::vector<scan::Signature> records;
+  for (int n = 1; n <= scan::testing::ExactTreeRecords(); ++n) records.push_back(Sig(n));
+  folder_.Write("base.vidb", BaseOf(records));
+
+  const CliRun run = RunCli({P("-r").native(), dir_.native()}, env_);
+
+  std::string expected;
+  for (const scan::testing::ExactFile& file : scan::testing::ExactTree()) {
+    if (file.record == 0) continue;
+    const std::string_view name = scan::DetectionName(std::uint64_t(file.record));
+    expected += PrintablePath(dir_ / P(file.relative).make_preferred()) + ": " +
+                (name.empty() ? "record " + std::to_string(file.record) : std::string(name)) +
+                " FOUND at 135\n";
+  }
+  EXPECT_EQ(run.status, kExitFound);
+  EXPECT_EQ(run.out, expected);
+  EXPECT_EQ(Lines(run.err).back(), "scancli: Не проверено: 0");
+}
+
+// A file reached more than once through the folders and names given
+// together is checked once, in its first place; Windows compares the names
+// without regard to letter case, elsewhere "TREE" is another name (here of
+// nothing).
+struct TwiceCase {
+  const char* name;
+  std::vector<std::string> args;         // '/'-separated, in the temporary folder
+  std::vector<std::string> found;        // the files with findings, in order
+  std::vector<std::string> foundWhereCaseCounts;  // if it differs there
+  int unchecked, uncheckedWhereCaseCounts;
+};
+
+void PrintTo(const TwiceCase& c, std::ostream* os) { *os << c.name; }
+
+class ScanCliTwiceTest : public ScanCliOsTest, public ::testing::WithParamInterface<TwiceCase> {};
+
+TEST_P(ScanCliTwiceTest, AFileIsCheckedOnce) {
+  const TwiceCase& c = GetParam();
+  folder_.Write("base.vidb", BaseOf({Sig(1)}));
+  for (const char* file : {"tree/a.exe", "tree/b.dll", "tree/in/c.sys"}) {
+    folder_.Write(P(file).make_preferred(), FileOf(20000, {{135, Sig(1)}}));
+  }
+  std::vector<NativeString> args;
+  for (const std::string& a : c.args) {
+    args.push_back(a.rfind('-', 0) == 0 ? P(a).native() : (dir_ / P(a).make_preferred()).native());
+  }
+  const bool caseCounts = !kBackslashIsSeparator;
+
+  const CliRun run = RunCli(args, env_);
+
+  std::string expected;
+  for (const std::string& f : caseCounts && !c.foundWhereCaseCounts.empty() ? c.foundWhereCaseCounts : c.found) {
+    expected += PrintablePath(dir_ / P(f).make_preferred()) + ": Worm.Win32.DipNet.f FOUND at 135\n";
+  }
+  EXPECT_EQ(run.out, expected);
+  EXPECT_EQ(Lines(run.err).back(), "scancli: Не проверено: " +
+                                       std::to_string(caseCounts ? c.uncheckedWhereCaseCounts : c.unchecked));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ScanCliTwiceTest,
+    ::testing::Values(
+        TwiceCase{"AFolderTwice", {"-r", "tree", "tree"}, {"tree/a.exe", "tree/b.dll", "tree/in/c.sys"}, {}, 0, 0},
+        TwiceCase{"AFolderAndAFileInIt", {"tree", "tree/b.dll"}, {"tree/a.exe", "tree/b.dll"}, {}, 0, 0},
+        TwiceCase{"AFileAndTheFolderItIsIn", {"tree/b.dll", "-r", "tree"},
+                  {"tree/b.dll", "tree/a.exe", "tree/in/c.sys"}, {}, 0, 0},
+        TwiceCase{"TheSameFolderInTwoLetterCases", {"tree", "TREE"}, {"tree/a.exe", "tree/b.dll"},
+                  {}, 0, 1}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace scancli::testing

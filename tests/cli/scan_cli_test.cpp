@@ -5,14 +5,16 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <regex>
 
 #include "cli/json.h"
 #include "cli/options.h"
 #include "cli/printable.h"
 #include "cli/report.h"
-#include "scan/unchecked_reason.h"
 #include "cli/yara_rules.h"
+#include "scan/stored_elsewhere.h"
+#include "scan/unchecked_reason.h"
 #include "cli_fixtures.h"
 #include "scan_fixtures.h"
 
@@ -62,11 +64,11 @@ TEST_F(ScanCliTest, HumanOutputNamesEachFindingAndSummarisesOnStandardError) {
             "x.exe: Trojan.Win32.PdPinch.f FOUND at 2000\n"
             "x.exe: record 6 FOUND at 7000\n");  // a record without a name goes by its number
   EXPECT_EQ(run.err,
-            "----------- ИТОГИ ПРОВЕРКИ -----------\n"
-            "В базе: 6\n"
-            "Файлов: 3\n"
-            "Найдено: 2\n"
-            "Не проверено: 0\n");
+            "scancli: ----------- ИТОГИ ПРОВЕРКИ -----------\n"
+            "scancli: В базе: 6\n"
+            "scancli: Файлов: 3\n"
+            "scancli: Найдено: 2\n"
+            "scancli: Не проверено: 0\n");
 }
 
 TEST_F(ScanCliTest, JsonLinesEscapePathsAndEndWithTheSummary) {
@@ -82,7 +84,7 @@ TEST_F(ScanCliTest, JsonLinesEscapePathsAndEndWithTheSummary) {
                 R"({"type":"finding","path":"C:\\Папка\\\"в кавычках\"\\tab\there\u0001.exe",)"
                 R"("record":3,"name":"Trojan.DownLoader.1746","ordinal":1,"offset":135})",
                 R"({"type":"finding","path":"z.exe","record":6,"name":"","ordinal":2,"offset":10000})",
-                R"({"type":"summary","records":6,"files":2,"unreached":0,"findings":2,"unchecked":0,)"
+                R"({"type":"summary","records":6,"files":2,"unreached":0,"unreached_folders":0,"findings":2,"unchecked":0,)"
                 R"("outcome":"completed","message":null})"}));
   EXPECT_EQ(run.err, "");
 }
@@ -103,7 +105,7 @@ class ScanEndTest : public ScanCliTest, public ::testing::WithParamInterface<End
 
 TEST_P(ScanEndTest, StatusAndSummary) {
   const EndCase& c = GetParam();
-  File("clean.exe", 20000);
+  for (const char* name : {"clean.exe", "clean2.exe", "clean3.exe", "clean4.exe"}) File(name, 20000);
   File("hit.exe", 20000, {{135, Sig(1)}});
   ScriptedFileSystem scripted(fs_, P(kBase));
   env_.fileSystem = &scripted;
@@ -129,9 +131,11 @@ const auto kNothing = [](scan::testing::MemoryFileSystem&, ScriptedFileSystem&) 
 
 // The summary line for these counts.
 std::string Summary(int records, int files, int unreached, int findings, int unchecked,
-                    const std::string& outcome = "completed", const std::string& message = "") {
+                    const std::string& outcome = "completed", const std::string& message = "",
+                    int unreachedFolders = 0) {
   return "{\"type\":\"summary\",\"records\":" + std::to_string(records) +
          ",\"files\":" + std::to_string(files) + ",\"unreached\":" + std::to_string(unreached) +
+         ",\"unreached_folders\":" + std::to_string(unreachedFolders) +
          ",\"findings\":" + std::to_string(findings) + ",\"unchecked\":" +
          std::to_string(unchecked) + ",\"outcome\":\"" + outcome + "\",\"message\":" +
          (message.empty() ? "null" : "\"" + message + "\"") + "}";
@@ -149,10 +153,17 @@ auto RemoveBaseAt(int opening) {
   };
 }
 
+// Every read of `file` from `offset` on fails with a device error.
+auto FailReadsFrom(const std::string& file, std::uint64_t offset) {
+  return [file, offset](scan::testing::MemoryFileSystem& fs, ScriptedFileSystem&) {
+    fs.FailReads(P(file), scan::IoError{scan::kIoDeviceError}, offset);
+  };
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Cases, ScanEndTest,
     ::testing::Values(
-        EndCase{"NothingFound", kNothing, {"clean.exe", "clean.exe"}, kExitClean,
+        EndCase{"NothingFound", kNothing, {"clean.exe", "clean2.exe"}, kExitClean,
                 Summary(6, 2, 0, 0, 0), ""},
         EndCase{"EmptyList", kNothing, {}, kExitClean, Summary(6, 0, 0, 0, 0), ""},
         EndCase{"Found", kNothing, {"clean.exe", "hit.exe"}, kExitFound, Summary(6, 2, 0, 1, 0),
@@ -162,8 +173,30 @@ INSTANTIATE_TEST_SUITE_P(
                 kExitError, Summary(6, 2, 0, 0, 1), ""},
         EndCase{"FindingsWinOverFilesThatCouldNotBeChecked", kNothing, {"gone.exe", "hit.exe"},
                 kExitFound, Summary(6, 2, 0, 1, 1), ""},
+        // A file whose probe could not be read was not checked, whatever its
+        // earlier probes found; a file stored elsewhere was not even opened.
+        EndCase{"AFailedReadIsNotClean", FailReadsFrom("clean.exe", 0), {"clean.exe", "clean2.exe"},
+                kExitError, Summary(6, 2, 0, 0, 1), ""},
+        EndCase{"FindingsBeforeAFailedReadStand", FailReadsFrom("hit.exe", 2000), {"hit.exe"},
+                kExitFound, Summary(6, 1, 0, 1, 1), ""},
+        EndCase{"AFileStoredElsewhereIsNotClean",
+                [](auto& fs, auto&) {
+                  fs.SetAttributes(P("clean.exe"), scan::kAttributeRecallOnDataAccess);
+                },
+                {"clean.exe", "clean2.exe"}, kExitError, Summary(6, 2, 0, 0, 1), ""},
         EndCase{"BaseMissingAtStart", RemoveBaseAt(1), {"hit.exe"}, kExitError,
                 Summary(0, 0, 1, 0, 0, "stopped", kNotFound + " Причина: файл не найден"),
+                "scancli: " + kNotFound + " Причина: файл не найден\n"},
+        // No folder is listed for a scan that cannot run: a named folder is
+        // counted as a folder, not as a file.
+        EndCase{"BaseMissingAtStartWithAFolderNamed",
+                [](auto& fs, auto& scripted) {
+                  fs.Write(P("tree/a.exe"), FileOf(20000));
+                  fs.Write(P("tree/sub/b.exe"), FileOf(20000));
+                  RemoveBaseAt(1)(fs, scripted);
+                },
+                {"tree", "hit.exe"}, kExitError,
+                Summary(0, 0, 1, 0, 0, "stopped", kNotFound + " Причина: файл не найден", 1),
                 "scancli: " + kNotFound + " Причина: файл не найден\n"},
         EndCase{"BaseIsAFolder",
                 [](auto& fs, auto&) {
@@ -181,7 +214,7 @@ INSTANTIATE_TEST_SUITE_P(
                 "scancli: " + kNotFound + " Причина: нет доступа\n"},
         // The summary counts the files the scan reached and says how many it did not.
         EndCase{"BaseRemovedBetweenFilesNothingFound", RemoveBaseAt(4),
-                {"clean.exe", "gone.exe", "clean.exe", "clean.exe", "clean.exe"}, kExitError,
+                {"clean.exe", "gone.exe", "clean2.exe", "clean3.exe", "clean4.exe"}, kExitError,
                 Summary(6, 2, 3, 0, 1, "stopped", kNotFound + " Причина: файл не найден"),
                 "scancli: " + kNotFound + " Причина: файл не найден\n"},
         EndCase{"BaseRemovedAfterAFinding", RemoveBaseAt(3), {"hit.exe", "clean.exe"},
@@ -195,7 +228,7 @@ INSTANTIATE_TEST_SUITE_P(
                     if (n == 3) fs.Write(P(kBase), BaseOf({Sig(1), Sig(2)}, 19));
                   };
                 },
-                {"clean.exe", "clean.exe", "clean.exe"}, kExitError,
+                {"clean.exe", "clean2.exe", "clean3.exe"}, kExitError,
                 Summary(6, 1, 2, 0, 0, "error", kShrunk), "scancli: " + kShrunk + "\n"},
         EndCase{"BaseShrunkAfterAFinding",
                 [](auto& fs, auto& scripted) {
@@ -222,34 +255,90 @@ INSTANTIATE_TEST_SUITE_P(
                 "занимает 20); найти нечего\n"}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(ScanCliTest, UncheckedFilesAreReportedOneLineEachWithTheReason) {
-  File("ok.exe", 20000);
-  File("denied.exe", 20000);
-  File("locked.exe", 20000);
-  File("odd.exe", 20000);
-  fs_.FailOpen(P("denied.exe"), scan::IoError{scan::kAccessDenied});
-  fs_.FailOpen(P("locked.exe"), scan::IoError{scan::kSharingViolation});
-  fs_.FailOpen(P("odd.exe"), scan::IoError{scan::kNotRegularFile});
+// Every way a file can go unchecked: one line on standard error with the
+// reason, in JSON one "unchecked" object with the system's code, counted in
+// the summary, and status 2 unless something was found.
+struct UncheckedCase {
+  const char* name;
+  // Done to f.exe, 20000 bytes with Sig(1) at 135.
+  std::function<void(scan::testing::MemoryFileSystem&)> arrange;
+  int code;
+  std::string reason;
+  bool read;   // opened, but a probe could not be read
+  bool found;  // the probe before the failed one found Sig(1)
+};
 
-  const CliRun run = Cli({"--base", kBase, "ok.exe", "missing.exe", "denied.exe", "locked.exe",
-                       "odd.exe", "missing.exe"});
+void PrintTo(const UncheckedCase& c, std::ostream* os) { *os << c.name; }
 
-  EXPECT_EQ(run.status, kExitError);
-  EXPECT_EQ(run.out, "");
-  EXPECT_EQ(Lines(run.err), (std::vector<std::string>{
-                                "scancli: missing.exe: не проверен: файл не найден",
-                                "scancli: denied.exe: не проверен: нет доступа",
-                                "scancli: locked.exe: не проверен: файл занят другой программой",
-                                "scancli: odd.exe: не проверен: не обычный файл (папка, "
-                                "устройство или канал)",
-                                "scancli: missing.exe: не проверен: файл не найден",
-                                "----------- ИТОГИ ПРОВЕРКИ -----------",
-                                "В базе: 6",
-                                "Файлов: 6",
-                                "Найдено: 0",
-                                "Не проверено: 5",
-                            }));
+class UncheckedTest : public ScanCliTest, public ::testing::WithParamInterface<UncheckedCase> {};
+
+TEST_P(UncheckedTest, IsSaidCountedAndNeverClean) {
+  const UncheckedCase& c = GetParam();
+  File("f.exe", 20000, {{135, Sig(1)}});
+  c.arrange(fs_);
+  const std::string finding =
+      R"({"type":"finding","path":"f.exe","record":1,"name":"Worm.Win32.DipNet.f","ordinal":1,"offset":135})";
+  const std::string unchecked = R"({"type":"unchecked","path":"f.exe",)" +
+                                std::string(c.read ? R"("read":true,)" : "") +
+                                "\"code\":" + std::to_string(c.code) + ",\"message\":\"" +
+                                c.reason + "\"}";
+  std::vector<std::string> json;
+  if (c.found) json.push_back(finding);
+  json.push_back(unchecked);
+  json.push_back(Summary(6, 1, 0, c.found ? 1 : 0, 1));
+
+  const CliRun text = Cli({"--base", kBase, "f.exe"});
+  const CliRun lines = Cli({"--json", "--base", kBase, "f.exe"});
+
+  const int status = c.found ? kExitFound : kExitError;
+  EXPECT_EQ(text.status, status);
+  EXPECT_EQ(lines.status, status);
+  EXPECT_EQ(text.out, c.found ? "f.exe: Worm.Win32.DipNet.f FOUND at 135\n" : "");
+  const auto err = Lines(text.err);
+  ASSERT_FALSE(err.empty());
+  EXPECT_EQ(err.front(), "scancli: f.exe: не проверен: " + c.reason);
+  EXPECT_EQ(err.back(), "scancli: Не проверено: 1");
+  EXPECT_EQ(Lines(lines.out), json);
+  EXPECT_EQ(lines.err, "scancli: f.exe: не проверен: " + c.reason + "\n");
 }
+
+auto FailOpenWith(int code) {
+  return [code](scan::testing::MemoryFileSystem& fs) { fs.FailOpen(P("f.exe"), scan::IoError{code}); };
+}
+auto AttributesOf(std::uint32_t attributes) {
+  return [attributes](scan::testing::MemoryFileSystem& fs) { fs.SetAttributes(P("f.exe"), attributes); };
+}
+auto ReadsFailFrom(std::uint64_t offset) {
+  return [offset](scan::testing::MemoryFileSystem& fs) {
+    fs.FailReads(P("f.exe"), scan::IoError{scan::kIoDeviceError}, offset);
+  };
+}
+
+const std::string kElsewhere = "файл не загружен на этот компьютер";
+const std::string kReadError = "ошибка чтения (I/O error 1117)";
+
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, UncheckedTest,
+    ::testing::Values(
+        UncheckedCase{"Missing", [](auto& fs) { fs.Remove(P("f.exe")); }, 2, "файл не найден",
+                      false, false},
+        UncheckedCase{"AccessDenied", FailOpenWith(scan::kAccessDenied), 5, "нет доступа", false,
+                      false},
+        UncheckedCase{"HeldWithoutSharing", FailOpenWith(scan::kSharingViolation), 32,
+                      "файл занят другой программой", false, false},
+        UncheckedCase{"NotARegularFile", FailOpenWith(scan::kNotRegularFile), 1920,
+                      "не обычный файл (папка, устройство или канал)", false, false},
+        UncheckedCase{"ADevicesPath", FailOpenWith(scan::kDevicePath), 161,
+                      "путь ведёт к устройству, а не к файлу", false, false},
+        UncheckedCase{"RecalledOnDataAccess", AttributesOf(scan::kAttributeRecallOnDataAccess),
+                      4350, kElsewhere, false, false},
+        UncheckedCase{"RecalledOnOpen", AttributesOf(scan::kAttributeRecallOnOpen), 4350,
+                      kElsewhere, false, false},
+        UncheckedCase{"Offline", AttributesOf(scan::kAttributeOffline), 4350, kElsewhere, false,
+                      false},
+        UncheckedCase{"ReadFailsAtTheFirstProbe", ReadsFailFrom(0), 1117, kReadError, true, false},
+        UncheckedCase{"ReadFailsAfterAFinding", ReadsFailFrom(2000), 1117, kReadError, true, true}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST(UncheckedReasonTest, OtherErrorsCarryTheSystemsMessage) {
   EXPECT_EQ(scan::UncheckedReason(scan::IoError{scan::kTooManyOpenFiles}),
@@ -258,7 +347,9 @@ TEST(UncheckedReasonTest, OtherErrorsCarryTheSystemsMessage) {
             "ошибка ввода-вывода (I/O error 1117)");
 }
 
-TEST_F(ScanCliTest, ArgumentsComeBeforeTheListAndDuplicatesAreKept) {
+// A file named on the command line and again in the list is checked once,
+// in its first place.
+TEST_F(ScanCliTest, ArgumentsComeBeforeTheListAndAFileNamedTwiceIsCheckedOnce) {
   File("a.exe", 20000, {{135, Sig(1)}});
   File("b.exe", 20000, {{135, Sig(2)}});
   stdin_.str("a.exe\r\nb.exe\n");
@@ -267,8 +358,8 @@ TEST_F(ScanCliTest, ArgumentsComeBeforeTheListAndDuplicatesAreKept) {
 
   EXPECT_EQ(run.out,
             "b.exe: Trojan.Win32.PdPinch.f FOUND at 135\n"
-            "a.exe: Worm.Win32.DipNet.f FOUND at 135\n"
-            "b.exe: Trojan.Win32.PdPinch.f FOUND at 135\n");
+            "a.exe: Worm.Win32.DipNet.f FOUND at 135\n");
+  EXPECT_EQ(Lines(run.err)[2], "scancli: Файлов: 2");
 }
 
 TEST_F(ScanCliTest, FindingsAreTheCoresForTheSameList) {
@@ -279,8 +370,8 @@ TEST_F(ScanCliTest, FindingsAreTheCoresForTheSameList) {
   File("edge20.exe", 10020, {{7000, Sig(3)}, {10000, Sig(5)}});
   File("near.exe", 30000, {{136, Sig(1)}, {1999, Sig(6)}});
   File("tiny.exe", 91);
-  const std::vector<std::string> names = {"many.exe", "edge19.exe", "gone.exe",  "edge20.exe",
-                                          "near.exe", "tiny.exe",   "many.exe"};
+  const std::vector<std::string> names = {"many.exe", "edge19.exe", "gone.exe",
+                                          "edge20.exe", "near.exe", "tiny.exe"};
 
   std::vector<scan::Path> paths;
   for (const auto& n : names) paths.push_back(P(n));
@@ -306,9 +397,9 @@ TEST_F(ScanCliTest, FindingsAreTheCoresForTheSameList) {
     }
   }
   EXPECT_EQ(got, expected);
-  // many.exe 6 twice, edge19.exe 1, edge20.exe 2: guards against both sides
+  // many.exe 6, edge19.exe 1, edge20.exe 2: guards against both sides
   // finding nothing.
-  EXPECT_EQ(got.size(), 15u);
+  EXPECT_EQ(got.size(), 9u);
 }
 
 TEST_F(ScanCliTest, UsageErrorsPrintNothingOnStandardOutput) {
@@ -367,10 +458,10 @@ TEST_F(ScanCliTest, ProgressOnATerminalIsErasedBeforeEachFindingAndAtTheEnd) {
   const CliRun run = Cli({"--base", kBase, "a.exe", "b.exe"});
 
   EXPECT_EQ(run.out, "b.exe: Worm.Win32.DipNet.f FOUND at 135\n");
-  const std::string blank = "\r" + std::string(17, ' ') + "\r";
-  EXPECT_EQ(run.err.substr(0, run.err.find("---")),
-            "\rПроверено: 1 из 2" + blank +  // erased before b.exe's finding
-            "\rПроверено: 2 из 2" + blank);  // and before the summary
+  const std::string blank = "\r" + std::string(26, ' ') + "\r";
+  EXPECT_EQ(run.err.substr(0, run.err.find("scancli: ---")),
+            "\rscancli: Проверено: 1 из 2" + blank +  // erased before b.exe's finding
+            "\rscancli: Проверено: 2 из 2" + blank);  // and before the summary
 }
 
 // One file with the same record at two offsets: two findings told apart by
@@ -440,44 +531,86 @@ TEST_F(ScanCliTest, QuietPrintsFindingsOnlyWithoutProgressOrSummary) {
   EXPECT_EQ(run.err, "scancli: gone.exe: не проверен: файл не найден\n");
 }
 
-// Ctrl+C: the scan stops at the next file or probe and says how many files
-// it did not reach; small and missing files, which announce no probe, stop
-// it too.
-TEST_F(ScanCliTest, AnInterruptedScanSaysSoAndCountsWhatItDidNotReach) {
-  File("clean.exe", 20000);
-  File("small.exe", 50);
-  for (const std::string file : {"clean.exe", "small.exe"}) {
-    int asked = 0;
-    env_.interrupted = [&asked] { return ++asked > 3; };
-    stdin_.clear();
-    stdin_.str(file + "\n" + file + "\n" + file + "\n" + file + "\n" + file + "\n");
+// Ctrl+C, wherever it comes: in the folder walk, between two files (small
+// and missing files announce no probe), at a probe. The run says it was
+// stopped, counts what it did not reach, files and folders apart, and
+// neither opens nor lists anything more: not the base, not a file.
+struct StopCase {
+  const char* name;
+  std::vector<std::string> named;
+  int stopAtAsk;  // the run asks whether to stop before each folder, entry and probe
+  int reached, unreached, unreachedFolders, unchecked;
+};
 
-    const CliRun run = Cli({"--json", "--base", kBase, "--list", "-"});
+void PrintTo(const StopCase& c, std::ostream* os) { *os << c.name; }
 
-    EXPECT_EQ(run.status, kExitError) << file;
-    const auto lines = Lines(run.out);
-    ASSERT_FALSE(lines.empty());
-    EXPECT_NE(lines.back().find(R"("outcome":"stopped","message":"проверка прервана"})"),
-              std::string::npos)
-        << lines.back();
-    EXPECT_NE(lines.back().find(R"("unreached":)"), std::string::npos);
-    EXPECT_EQ(lines.back().find(R"("unreached":0)"), std::string::npos) << lines.back();
-    EXPECT_EQ(run.err, "scancli: проверка прервана\n");
+class StopTest : public ScanCliTest, public ::testing::WithParamInterface<StopCase> {
+ protected:
+  StopTest() { env_.fileSystem = &scripted_; }
+  ScriptedFileSystem scripted_{fs_, P(kBase)};
+};
+
+TEST_P(StopTest, TheRunSaysItStoppedAndTouchesNothingMore) {
+  const StopCase& c = GetParam();
+  for (const char* name : {"tree/a.exe", "tree/b.exe", "tree/sub/c.exe", "other/d.exe",
+                           "clean1.exe", "clean2.exe"}) {
+    File(name, 20000);
   }
-  env_.interrupted = [] { return true; };
-  stdin_.clear();
-  stdin_.str("small.exe\nsmall.exe\n");
-  const CliRun run = Cli({"--base", kBase, "--list", "-"});
-  EXPECT_EQ(Lines(run.err), (std::vector<std::string>{
-                                "scancli: проверка прервана",
-                                "----------- ИТОГИ ПРОВЕРКИ -----------",
-                                "В базе: 6",
-                                "Файлов: 0",
-                                "Найдено: 0",
-                                "Не проверено: 0",
-                                "Проверка остановлена, осталось файлов: 2",
-                            }));
+  for (const char* name : {"small1.exe", "small2.exe", "small3.exe"}) File(name, 50);
+  ScriptedFileSystem& scripted = scripted_;
+  for (const bool json : {true, false}) {
+    SCOPED_TRACE(json ? "JSON" : "text");
+    int asked = 0;
+    int opensBefore = -1, listingsBefore = -1;
+    env_.interrupted = [&] {
+      if (++asked < c.stopAtAsk) return false;
+      if (opensBefore < 0) {
+        opensBefore = scripted.opens;
+        listingsBefore = scripted.listings;
+      }
+      return true;
+    };
+    std::vector<std::string> args = {"-r", "--base", kBase};
+    if (json) args.insert(args.begin(), "--json");
+    args.insert(args.end(), c.named.begin(), c.named.end());
+
+    const CliRun run = Cli(args);
+
+    EXPECT_EQ(run.status, kExitError);
+    EXPECT_EQ(scripted.opens, opensBefore);
+    EXPECT_EQ(scripted.listings, listingsBefore);
+    const auto err = Lines(run.err);
+    ASSERT_EQ(err.size(), c.unchecked + (json ? 1u : 7u));
+    EXPECT_EQ(err[c.unchecked], "scancli: проверка прервана");
+    if (json) {
+      ASSERT_FALSE(run.out.empty());
+      EXPECT_EQ(Lines(run.out).back(),
+                Summary(6, c.reached, c.unreached, 0, c.unchecked, "stopped", "проверка прервана",
+                        c.unreachedFolders));
+    } else {
+      EXPECT_EQ(err[c.unchecked + 3], "scancli: Файлов: " + std::to_string(c.reached));
+      EXPECT_EQ(err.back(), "scancli: Проверка остановлена, осталось файлов: " +
+                                std::to_string(c.unreached) +
+                                (c.unreachedFolders ? ", папок: " + std::to_string(c.unreachedFolders)
+                                                    : ""));
+    }
+  }
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, StopTest,
+    ::testing::Values(
+        // Once a stop that ended the walk ran to a clean "completed".
+        StopCase{"InTheWalkBeforeAnyFile", {"tree"}, 1, 0, 0, 1, 0},
+        // tree's own files are listed, its subfolder is not; the named paths
+        // after it are told apart without a listing.
+        StopCase{"InTheWalkAfterSomeFiles", {"tree", "clean1.exe", "other"}, 2, 0, 3, 2, 0},
+        StopCase{"BeforeTheFirstFile", {"small1.exe", "small2.exe", "small3.exe"}, 1, 0, 3, 0, 0},
+        StopCase{"BetweenFilesThatAnnounceNoProbe", {"small1.exe", "missing.exe", "small3.exe"},
+                 3, 2, 1, 0, 1},
+        // The first entry, then its first two probes.
+        StopCase{"AtAProbe", {"clean1.exe", "clean2.exe"}, 3, 0, 2, 0, 0}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 // Standard output that cannot be written: said on standard error, status 2,
 // and the scan goes no further; a closed pipe ends it without a word.
@@ -515,7 +648,8 @@ TEST_P(OutputFailureTest, IsAnErrorThatIsSaid) {
   EXPECT_GT(asked, 0);
   std::string messages;
   for (const auto& line : Lines(err.str())) {
-    if (line.rfind("scancli: ", 0) == 0) messages += line + "\n";
+    if (line.rfind("scancli: -----", 0) == 0) break;  // the summary
+    messages += line + "\n";
   }
   EXPECT_EQ(messages, c.err);
   // Nothing more was tried once the output had failed: the scan stopped.
@@ -553,22 +687,23 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(ScanCliTest, AnUnwritableReportStopsTheScanWithASummary) {
   File("hit.exe", 20000, {{135, Sig(1)}});
   File("clean.exe", 20000);
+  File("clean2.exe", 20000);
   FullStreamBuf full(0);
   std::ostream out(&full);
   std::ostringstream err;
 
   const int status =
-      RunScanCli(Args({"--base", kBase, "clean.exe", "hit.exe", "clean.exe"}), out, err, env_);
+      RunScanCli(Args({"--base", kBase, "clean.exe", "hit.exe", "clean2.exe"}), out, err, env_);
 
   EXPECT_EQ(status, kExitError);
   EXPECT_EQ(Lines(err.str()), (std::vector<std::string>{
                                   "scancli: не удалось записать в стандартный вывод",
-                                  "----------- ИТОГИ ПРОВЕРКИ -----------",
-                                  "В базе: 6",
-                                  "Файлов: 1",
-                                  "Найдено: 1",
-                                  "Не проверено: 0",
-                                  "Проверка остановлена, осталось файлов: 2",
+                                  "scancli: ----------- ИТОГИ ПРОВЕРКИ -----------",
+                                  "scancli: В базе: 6",
+                                  "scancli: Файлов: 1",
+                                  "scancli: Найдено: 1",
+                                  "scancli: Не проверено: 0",
+                                  "scancli: Проверка остановлена, осталось файлов: 2",
                               }));
 }
 
@@ -595,7 +730,7 @@ TEST_F(ScanCliTest, AFolderThatCannotBeListedCountsAsNotChecked) {
   const auto lines = Lines(text.err);
   ASSERT_FALSE(lines.empty());
   EXPECT_EQ(lines.front(), "scancli: " + PrintablePath(locked) + ": папка не прочитана: нет доступа");
-  EXPECT_EQ(lines.back(), "Не проверено: 1");
+  EXPECT_EQ(lines.back(), "scancli: Не проверено: 1");
   std::string unchecked = "{\"type\":\"unchecked\",";
   AppendJsonPath(unchecked, "path", locked);
   unchecked += ",\"folder\":true,\"code\":5,\"message\":\"нет доступа\"}\n";
@@ -650,11 +785,11 @@ TEST_F(ScanCliTest, FindingsGoOutLineByLineOnlyWhereSomeoneReadsAlong) {
       "scancli: gone.exe: не проверен: файл не найден",
       "c.exe: Worm.Win32.DipNet.f FOUND at 135",
       "d.exe: Worm.Win32.DipNet.f FOUND at 135",
-      "----------- ИТОГИ ПРОВЕРКИ -----------",
-      "В базе: 6",
-      "Файлов: 5",
-      "Найдено: 4",
-      "Не проверено: 1",
+      "scancli: ----------- ИТОГИ ПРОВЕРКИ -----------",
+      "scancli: В базе: 6",
+      "scancli: Файлов: 5",
+      "scancli: Найдено: 4",
+      "scancli: Не проверено: 1",
   };
   for (const bool intoAFile : {true, false}) {
     SCOPED_TRACE(intoAFile ? "into a file" : "to a pipe");
@@ -703,6 +838,74 @@ TEST_F(ScanCliTest, ListsSayWhatTheyCannotHoldAndReadNulSeparatedNames) {
   EXPECT_EQ(Lines(spaces.out).front(), R"({"type":"finding","path":"  ","record":3,"name":"Trojan.DownLoader.1746","ordinal":1,"offset":2000})");
   EXPECT_EQ(Lines(spaces.out).back(), Summary(6, 2, 0, 1, 0));
 }
+
+// scancli's loose ends, each line of standard error in full: every line
+// starts "scancli: ", the summary's too; a folder named without -r whose
+// files all lie in subfolders is not a silent "Файлов: 0" (the hint comes
+// once per run); and with the base missing, a named folder is counted as a
+// folder, not as one file.
+struct LooseEndCase {
+  const char* name;
+  std::vector<std::string> args;
+  int status;
+  std::vector<std::string> err;  // after "scancli: "
+};
+
+void PrintTo(const LooseEndCase& c, std::ostream* os) { *os << c.name; }
+
+class LooseEndTest : public ScanCliTest, public ::testing::WithParamInterface<LooseEndCase> {};
+
+// A '/'-separated path in the system's own spelling.
+scan::Path Q(const std::string& utf8) { return P(utf8).make_preferred(); }
+
+TEST_P(LooseEndTest, StandardErrorSaysWhatHappened) {
+  const LooseEndCase& c = GetParam();
+  fs_.Write(Q("deep/sub/a.exe"), FileOf(20000, {{135, Sig(1)}}));
+  fs_.Write(Q("deep/sub2/b.exe"), FileOf(20000));
+  fs_.Write(Q("deep2/sub/c.exe"), FileOf(20000));
+  fs_.Write(Q("flat/d.exe"), FileOf(20000));
+  std::vector<std::string> args = c.args;
+  if (std::find(args.begin(), args.end(), "--base") == args.end()) {
+    args.insert(args.begin(), {"--base", kBase});
+  }
+
+  const CliRun run = Cli(args);
+
+  EXPECT_EQ(run.status, c.status);
+  std::vector<std::string> expected;
+  for (const std::string& line : c.err) expected.push_back("scancli: " + line);
+  EXPECT_EQ(Lines(run.err), expected);
+}
+
+std::vector<std::string> SummaryLines(int records, int files, int found, int unchecked) {
+  return {"----------- ИТОГИ ПРОВЕРКИ -----------", "В базе: " + std::to_string(records),
+          "Файлов: " + std::to_string(files), "Найдено: " + std::to_string(found),
+          "Не проверено: " + std::to_string(unchecked)};
+}
+
+std::vector<std::string> Join(std::vector<std::string> a, const std::vector<std::string>& b) {
+  a.insert(a.end(), b.begin(), b.end());
+  return a;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, LooseEndTest,
+    ::testing::Values(
+        LooseEndCase{"AFolderWhoseFilesAllLieInSubfolders", {"deep"}, kExitClean,
+                     Join({SubfolderHint(Q("deep"))}, SummaryLines(6, 0, 0, 0))},
+        LooseEndCase{"WithRTheSubfoldersAreEntered", {"-r", "deep"}, kExitFound,
+                     SummaryLines(6, 2, 1, 0)},
+        LooseEndCase{"TheHintComesOncePerRun", {"deep", "deep2", "flat"}, kExitClean,
+                     Join({SubfolderHint(Q("deep"))}, SummaryLines(6, 1, 0, 0))},
+        LooseEndCase{"AFolderWithoutSubfoldersNeedsNoHint", {"flat"}, kExitClean,
+                     SummaryLines(6, 1, 0, 0)},
+        LooseEndCase{"QuietMeansNoHint", {"-q", "deep"}, kExitClean, {}},
+        LooseEndCase{"TheBaseMissingAFolderIsCountedAsAFolder",
+                     {"--base", "none.vidb", "deep", "flat/d.exe"}, kExitError,
+                     Join({"Файл none.vidb не найден. Причина: файл не найден"},
+                          Join(SummaryLines(0, 0, 0, 0),
+                               {"Проверка остановлена, осталось файлов: 1, папок: 1"}))}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace scancli::testing

@@ -42,7 +42,7 @@ class WriteYaraRulesTest : public ::testing::Test {
     scan::testing::Bytes base(bytes);
     for (std::size_t i = 0; i < bytes; ++i) base[i] = static_cast<std::uint8_t>(i / 20 + 1);
     fs_.Write("base.vidb", base);
-    return std::move(*fs_.OpenForReading("base.vidb", scan::Sharing::ReadWrite));
+    return std::move(*fs_.OpenForReading("base.vidb", scan::Sharing::ReadWriteDelete));
   }
   scan::testing::MemoryFileSystem fs_;
   std::ostringstream out_;

@@ -33,7 +33,8 @@ std::vector<HostileCase> PlatformHostileCases(const ScratchDir& dir) {
   auto skipped = [&](const std::string& name, const Path& path, int code) {
     cases.push_back(SkippedCase(name, path, code));
   };
-  skipped("device", L"NUL", kNotRegularFile);
+  // Refused as a device's name before anything is opened.
+  skipped("device", L"NUL", kDevicePath);
 
   const Path locked = dir.WriteInfected("locked.exe");
   cases.push_back({"held without sharing", locked, {SkippedLine(locked, kSharingViolation)}, HeldOpen(locked, 0)});

@@ -7,6 +7,7 @@
 
 #include "hostile_cases.h"
 #include "open_handles.h"
+#include "scan/folder_walk.h"
 #include "scratch.h"
 
 namespace scan::reliability {
@@ -117,6 +118,23 @@ INSTANTIATE_TEST_SUITE_P(
                              [](const Path& p) { SetFileSize(p, 30); }, false},
                       Ending{"cancelled", Kind::Cancelled, 0, nullptr, true}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// The walk from a named folder to its files lists every folder of a tree of
+// hostile entries (odd names; on Windows a folder past MAX_PATH, on POSIX
+// links that loop) and leaves none of those listings open.
+TEST(FolderWalkLeakTest, EveryFolderListedIsClosedAgain) {
+  ScratchDir dir("leaks-walk");
+  dir.WriteBase();
+  const std::vector<HostileCase> cases = AllHostileCases(dir);  // some hold a file open till the end
+  const long handles = OpenHandleCount();
+  ASSERT_GT(handles, 0);
+
+  WalkObserver observer;
+  const WalkResult walked = ExpandNamedPaths(OsFileSystem(), {dir.path()}, Depth::WholeTree, observer);
+
+  EXPECT_EQ(OpenHandleCount(), handles);
+  EXPECT_GE(walked.files.size(), 7u);  // at least the infected files every platform has
+}
 
 }  // namespace
 }  // namespace scan::reliability

@@ -8,12 +8,20 @@
 #include <chrono>
 #include <fstream>
 #include <string>
+#include <utility>
+#include <vector>
 
+#include "scan/folder_walk.h"
+#include "scan/scan_files.h"
 #include "scan/signature_base.h"
+#include "scan/stored_elsewhere.h"
+#include "scan_fixtures.h"
 #include "temp_folder.h"
 
 #ifdef _WIN32
 #include <windows.h>
+
+#include "scan/file_system_win32.h"
 #else
 #include <sys/stat.h>
 #include <unistd.h>
@@ -45,15 +53,13 @@ class FileSystemContractTest : public ::testing::Test {
 
 TEST_F(FileSystemContractTest, ReadsAtOffsetsAndShortAtTheEnd) {
   const Path p = Make("f.bin", "0123456789abcdef");
-  for (Sharing sharing : {Sharing::ReadWrite, Sharing::ReadWriteDelete}) {
-    auto f = os_.OpenForReading(p, sharing);
-    ASSERT_TRUE(f.ok());
-    EXPECT_EQ((*f)->Identity().size, 16u);
-    EXPECT_EQ(Read(**f, 3, 4), "3456");
-    EXPECT_EQ(Read(**f, 12, 20), "cdef");
-    EXPECT_EQ(Read(**f, 16, 20), "");
-    EXPECT_EQ(Read(**f, 1ull << 40, 20), "");
-  }
+  auto f = os_.OpenForReading(p, Sharing::ReadWriteDelete);
+  ASSERT_TRUE(f.ok());
+  EXPECT_EQ((*f)->Identity().size, 16u);
+  EXPECT_EQ(Read(**f, 3, 4), "3456");
+  EXPECT_EQ(Read(**f, 12, 20), "cdef");
+  EXPECT_EQ(Read(**f, 16, 20), "");
+  EXPECT_EQ(Read(**f, 1ull << 40, 20), "");
 }
 
 TEST_F(FileSystemContractTest, NeverCreatesAFile) {
@@ -69,7 +75,11 @@ TEST_F(FileSystemContractTest, RefusesWhatIsNotARegularFile) {
   ASSERT_FALSE(folder.ok());
   EXPECT_EQ(folder.error().code, kNotRegularFile);
 #ifdef _WIN32
+  // A device named as Windows names devices is refused before anything is
+  // opened (Canonical's cases below).
   auto device = os_.OpenForReading(L"NUL", Sharing::ReadWriteDelete);
+  ASSERT_FALSE(device.ok());
+  EXPECT_EQ(device.error().code, kDevicePath);
 #else
   // A FIFO without a writer would block a plain open for ever.
   ASSERT_EQ(::mkfifo((dir_ / "fifo.exe").c_str(), 0600), 0);
@@ -77,9 +87,9 @@ TEST_F(FileSystemContractTest, RefusesWhatIsNotARegularFile) {
   ASSERT_FALSE(fifo.ok());
   EXPECT_EQ(fifo.error().code, kNotRegularFile);
   auto device = os_.OpenForReading("/dev/zero", Sharing::ReadWriteDelete);
-#endif
   ASSERT_FALSE(device.ok());
   EXPECT_EQ(device.error().code, kNotRegularFile);
+#endif
 }
 
 TEST_F(FileSystemContractTest, OpensAReadOnlyFile) {
@@ -104,7 +114,7 @@ TEST_F(FileSystemContractTest, OpensNamesOutsideAnyCodePage) {
 TEST_F(FileSystemContractTest, IdentityTellsChangesApart) {
   const Path a = Make("a", "same");
   const Path b = Make("b", "same");
-  auto identityOf = [&](const Path& p) { return (*os_.OpenForReading(p, Sharing::ReadWrite))->Identity(); };
+  auto identityOf = [&](const Path& p) { return (*os_.OpenForReading(p, Sharing::ReadWriteDelete))->Identity(); };
   const FileIdentity first = identityOf(a);
 
   EXPECT_EQ(identityOf(a), first);
@@ -118,6 +128,39 @@ TEST_F(FileSystemContractTest, IdentityTellsChangesApart) {
   EXPECT_NE(identityOf(a).size, first.size);
 }
 
+// What people are shown: Windows' verbatim prefix dropped, nothing else
+// changed; elsewhere every path as it is.
+TEST(FamiliarPathTest, DropsOnlyTheVerbatimPrefix) {
+  struct Case {
+    const char* path;
+    const char* familiar;
+  };
+#ifdef _WIN32
+  const Case cases[] = {
+      {"\\\\?\\C:\\x\\nul.exe", "C:\\x\\nul.exe"},
+      {"\\\\?\\d:\\dir.\\x.exe", "d:\\dir.\\x.exe"},
+      {"\\\\?\\C:", "C:"},
+      {"\\\\?\\UNC\\server\\share\\a.exe", "\\\\server\\share\\a.exe"},
+      {"\\\\?\\unc\\server\\share", "\\\\server\\share"},
+      // No familiar form: a volume by its name, a device.
+      {"\\\\?\\Volume{6e0b0c3a-0000-0000-0000-100000000000}\\a.exe",
+       "\\\\?\\Volume{6e0b0c3a-0000-0000-0000-100000000000}\\a.exe"},
+      {"\\\\.\\COM1", "\\\\.\\COM1"},
+      {"C:\\x\\a.exe", "C:\\x\\a.exe"},
+      {"a.exe", "a.exe"},
+  };
+#else
+  const Case cases[] = {
+      {"/tmp/a.exe", "/tmp/a.exe"},
+      {"\\\\?\\C:\\x", "\\\\?\\C:\\x"},  // a Linux name, backslashes and all
+      {"a.exe", "a.exe"},
+  };
+#endif
+  for (const Case& c : cases) {
+    EXPECT_EQ(FamiliarPath(fs::u8path(c.path)).u8string(), c.familiar) << c.path;
+  }
+}
+
 TEST_F(FileSystemContractTest, ExecutablePathNamesThisProgram) {
   const Path exe = ExecutablePath();
   EXPECT_TRUE(exe.is_absolute()) << exe;
@@ -128,7 +171,11 @@ TEST_F(FileSystemContractTest, ExecutablePathNamesThisProgram) {
 #ifdef _WIN32
 struct OwnedHandle {
   HANDLE h;
-  ~OwnedHandle() { ::CloseHandle(h); }
+  OwnedHandle(HANDLE handle) : h(handle) {}  // NOLINT: implicit on purpose
+  OwnedHandle(OwnedHandle&& other) noexcept : h(std::exchange(other.h, INVALID_HANDLE_VALUE)) {}
+  ~OwnedHandle() {
+    if (h != INVALID_HANDLE_VALUE) ::CloseHandle(h);
+  }
 };
 
 OwnedHandle HoldOpen(const Path& p, DWORD access, DWORD share) {
@@ -203,6 +250,126 @@ TEST_F(FileSystemContractTest, OpensPathsLongerThanMaxPath) {
   // Too deep for the ordinary removal of the fixture.
   ::DeleteFileW(file.c_str());
   for (; deep.size() > top.size(); deep.erase(deep.rfind(L'\\'))) ::RemoveDirectoryW(deep.c_str());
+}
+
+// Every path is opened and listed in one form: absolute and verbatim, made
+// from a plain path as the system reads it, and kept as it is when it is
+// verbatim already; a path the system reads as a device is refused.
+TEST_F(FileSystemContractTest, TheCanonicalFormIsAbsoluteAndVerbatim) {
+  const Path before = fs::current_path();
+  fs::current_path(dir_);
+  const std::wstring here = L"\\\\?\\" + dir_.wstring();
+  struct Case {
+    std::wstring given;
+    std::wstring canonical;  // empty: refused with `code`
+    int code;
+  };
+  const Case cases[] = {
+      {L"a.exe", here + L"\\a.exe", 0},
+      {L"sub/../b.exe", here + L"\\b.exe", 0},
+      {L"C:/x/y.exe", L"\\\\?\\C:\\x\\y.exe", 0},
+      // Trailing dots and spaces go, as the system reads the plain path.
+      {L"C:\\x\\a.exe.", L"\\\\?\\C:\\x\\a.exe", 0},
+      {L"C:\\x\\a.exe . ", L"\\\\?\\C:\\x\\a.exe", 0},
+      {L"\\\\server\\share\\a.exe", L"\\\\?\\UNC\\server\\share\\a.exe", 0},
+      // Verbatim already: never read again.
+      {L"\\\\?\\C:\\x\\nul.exe", L"\\\\?\\C:\\x\\nul.exe", 0},
+      {L"\\\\?\\C:\\x\\dir.\\a.exe ", L"\\\\?\\C:\\x\\dir.\\a.exe ", 0},
+      {L"\\\\?\\UNC\\server\\share\\a.exe", L"\\\\?\\UNC\\server\\share\\a.exe", 0},
+      {L"\\\\.\\C:\\x\\a.exe", L"", kDevicePath},
+      {L"\\\\.\\PhysicalDrive0", L"", kDevicePath},
+      {L"\\\\.\\pipe\\scan", L"", kDevicePath},
+      {L"NUL", L"", kDevicePath},
+      {L"COM1", L"", kDevicePath},
+      {L"", L"", kPathNotFound},
+  };
+  for (const Case& c : cases) {
+    const Result<Path> canonical = os_.Canonical(c.given);
+    EXPECT_EQ(canonical.ok() ? canonical->wstring() : L"", c.canonical) << Path(c.given).u8string();
+    EXPECT_EQ(canonical.ok() ? 0 : canonical.error().code, c.code) << Path(c.given).u8string();
+  }
+  fs::current_path(before);
+}
+
+TEST_F(FileSystemContractTest, PathsAreComparedWithoutRegardToLetterCase) {
+  EXPECT_EQ(os_.PathKey(L"\\\\?\\C:\\\x041F\x0430\x043F\x043A\x0430\\V\x00EDrus.EXE"),
+            os_.PathKey(L"\\\\?\\c:\\\x043F\x0430\x043F\x043A\x0430\\v\x00CDRUS.exe"));
+  EXPECT_NE(os_.PathKey(L"\\\\?\\C:\\a.exe"), os_.PathKey(L"\\\\?\\C:\\b.exe"));
+}
+
+// The folder one is in may be long too: a relative path whose absolute form
+// is longer than MAX_PATH opens, and the folder it names is listed.
+TEST_F(FileSystemContractTest, RelativePathsWhoseAbsoluteFormIsLongWork) {
+  const std::wstring current = dir_.wstring() + L"\\" + std::wstring(100, L'c');
+  const std::wstring relative = std::wstring(80, L'e') + L"\\" + std::wstring(80, L'f');
+  const std::wstring deep = L"\\\\?\\" + current + L"\\" + relative;
+  for (std::size_t at = current.size() + 4; at != std::wstring::npos; at = deep.find(L'\\', at + 1)) {
+    ::CreateDirectoryW(deep.substr(0, at).c_str(), nullptr);
+  }
+  ::CreateDirectoryW(deep.c_str(), nullptr);
+  std::ofstream(Path(deep + L"\\a.exe"), std::ios::binary) << std::string(100, 'x');
+  ASSERT_GT(deep.size() - 4 + 6, 260u);
+  const Path before = fs::current_path();
+  ASSERT_TRUE(::SetCurrentDirectoryW(current.c_str()));
+  WalkObserver quiet;
+
+  auto file = os_.OpenForReading(relative + L"\\a.exe", Sharing::ReadWriteDelete);
+  const WalkResult listed = ExpandNamedPaths(os_, {Path(relative)}, Depth::OwnFiles, quiet);
+  const std::uint64_t size = file.ok() ? (*file)->Size() : 0;
+  file = IoError{};  // closed, so that the folder can be removed
+  fs::current_path(before);
+
+  EXPECT_EQ(size, 100u);
+  EXPECT_EQ(listed.files, std::vector<Path::string_type>{deep + L"\\a.exe"});
+}
+
+// Files stored elsewhere are told by their attributes, read before
+// anything is opened, and none of them is opened for its data, named or
+// found in a folder. Wine keeps no such attributes, so the layer is handed
+// them; and every file is held open without sharing, so that an open for
+// its data would fail with a sharing violation instead.
+TEST_F(FileSystemContractTest, FilesStoredElsewhereAreNeverOpened) {
+  struct Case {
+    const wchar_t* name;
+    std::uint32_t attributes;  // besides its own
+    int code;
+  };
+  const Case cases[] = {
+      {L"archived.sys", kAttributeOffline, kFileOffline},
+      {L"online-only.exe", kAttributeRecallOnDataAccess, kFileOffline},
+      {L"pinned.com", 0x00080000, kSharingViolation},  // FILE_ATTRIBUTE_PINNED: its data is here
+      {L"plain.exe", 0, kSharingViolation},
+      {L"recalled-on-open.dll", kAttributeRecallOnOpen, kFileOffline},
+  };
+  Make("base.vidb", std::string(20, 'r'));
+  std::vector<OwnedHandle> held;
+  for (const Case& c : cases) {
+    held.push_back(HoldOpen(Make(c.name, std::string(200, 'x')), GENERIC_READ, 0));
+    ASSERT_NE(held.back().h, INVALID_HANDLE_VALUE);
+  }
+  const auto layer = Win32FileSystemWith([&](const Path& canonical) -> Result<std::uint32_t> {
+    const DWORD own = ::GetFileAttributesW(canonical.c_str());
+    if (own == INVALID_FILE_ATTRIBUTES) return IoError{static_cast<int>(::GetLastError())};
+    for (const Case& c : cases) {
+      if (canonical.filename() == c.name) return own | c.attributes;
+    }
+    return own;
+  });
+  WalkObserver quiet;
+
+  const WalkResult walked = ExpandNamedPaths(*layer, {dir_}, Depth::OwnFiles, quiet);
+  testing::Recorder found;
+  ScanFiles(FixedFileList(std::vector<Path>(walked.files.begin(), walked.files.end())), 1,
+            dir_ / "base.vidb", found, *layer);
+
+  std::vector<std::string> expected;
+  for (const Case& c : cases) {
+    auto named = layer->OpenForReading(dir_ / c.name, Sharing::ReadWriteDelete);
+    EXPECT_EQ(named.ok() ? 0 : named.error().code, c.code) << Path(c.name).u8string();
+    expected.push_back("skip " + Path(L"\\\\?\\" + dir_.wstring() + L"\\" + c.name).u8string() + " " +
+                       std::to_string(c.code));
+  }
+  EXPECT_EQ(found.events, expected);
 }
 #endif
 

@@ -1,7 +1,8 @@
 // From named paths to the files a scan checks: trees on the real file system
 // (nested folders, letter cases, names that are not checked, empty folders,
-// links, Cyrillic names), and on the in-memory one the folders that cannot be
-// listed and a walk that is stopped.
+// links, Cyrillic names, a file reached twice), and on the in-memory one the
+// folders that cannot be listed, a walk that is stopped, and named folders
+// that are only counted.
 
 #include "scan/folder_walk.h"
 
@@ -30,6 +31,14 @@ std::vector<Path::string_type> Natives(std::initializer_list<Path> paths) {
   return natives;
 }
 
+// The files of a walk as people are shown them: on Windows the walk gives
+// every path in its verbatim form.
+std::vector<Path::string_type> Familiar(const std::vector<Path::string_type>& files) {
+  std::vector<Path::string_type> familiar;
+  for (const auto& f : files) familiar.push_back(FamiliarPath(f).native());
+  return familiar;
+}
+
 class Recorder final : public WalkObserver {
  public:
   bool FolderEntered(const Path& folder) override {
@@ -40,9 +49,10 @@ class Recorder final : public WalkObserver {
     unreadable.push_back(folder);
     codes.push_back(why.code);
   }
+  void SubfoldersNotEntered(const Path& folder) override { notEntered.push_back(folder); }
 
   std::size_t stopAfter = SIZE_MAX;
-  std::vector<Path> entered, unreadable;
+  std::vector<Path> entered, unreadable, notEntered;
   std::vector<int> codes;
 };
 
@@ -68,7 +78,7 @@ TEST_P(FolderWalkTest, TakesTheCheckedFilesInTheirOrder) {
   TempFolder tree("folder-walk");
   for (const std::string& file : kTree) tree.Write(Native(file), {'M', 'Z'});
   fs::create_directory(tree / "empty");
-  std::vector<Path> named;
+  std::vector<Path::string_type> named;
   for (const std::string& n : c.named) named.push_back(n.empty() ? tree.path() : tree / Native(n));
   Recorder observer;
 
@@ -76,7 +86,7 @@ TEST_P(FolderWalkTest, TakesTheCheckedFilesInTheirOrder) {
 
   std::vector<Path::string_type> expected;
   for (const std::string& e : c.expected) expected.push_back((tree / Native(e)).native());
-  EXPECT_EQ(result.files, expected);
+  EXPECT_EQ(Familiar(result.files), expected);
   EXPECT_FALSE(result.stopped);
   EXPECT_TRUE(observer.unreadable.empty());
 }
@@ -94,10 +104,6 @@ INSTANTIATE_TEST_SUITE_P(
                  {"note.txt", "c", "missing.exe", "a.exe"},
                  Depth::OwnFiles,
                  {"note.txt", "c/Y.EXE", "c/z.com", "missing.exe", "a.exe"}},
-        TreeCase{"AFolderNamedTwiceIsListedTwice",
-                 {"b", "b"},
-                 Depth::WholeTree,
-                 {"b/x.exe", "b/x.exe"}},
         TreeCase{"EmptyFolder", {"empty"}, Depth::WholeTree, {}},
         TreeCase{"CyrillicFolder",
                  {"Папка"},
@@ -122,8 +128,8 @@ TEST(FolderWalkLinksTest, LinksInsideAreNotFollowedANamedOneIs) {
   const WalkResult named =
       ExpandNamedPaths(OsFileSystem(), {tree / Native("top/in/loop")}, Depth::OwnFiles, observer);
 
-  EXPECT_EQ(inside.files, Natives({tree / Native("top/a.exe"), tree / Native("top/in/b.exe")}));
-  EXPECT_EQ(named.files, Natives({tree / Native("top/in/loop/a.exe")}));
+  EXPECT_EQ(Familiar(inside.files), Natives({tree / Native("top/a.exe"), tree / Native("top/in/b.exe")}));
+  EXPECT_EQ(Familiar(named.files), Natives({tree / Native("top/in/loop/a.exe")}));
 }
 
 // Folders that cannot be listed are passed over and reported; the walk goes
@@ -145,24 +151,105 @@ TEST(FolderWalkMemoryTest, AFolderThatCannotBeListedIsPassedOverAndReported) {
 }
 
 // The observer hears of every folder before it is listed, and can stop the
-// walk there; the files found till then come back, and no named path after.
-TEST(FolderWalkMemoryTest, AStoppedWalkKeepsWhatItFoundAndGoesNoFurther) {
+// walk there: the files found till then come back, no folder is listed
+// after, and what was left is told: the folders not listed, and the named
+// paths after, files taken and folders counted.
+TEST(FolderWalkMemoryTest, AStoppedWalkListsNoMoreAndCountsWhatItLeft) {
   MemoryFileSystem fs;
   fs.Write(Native("t/1.exe"), {});
   fs.Write(Native("t/a/2.exe"), {});
   fs.Write(Native("t/b/3.exe"), {});
+  fs.Write(Native("t/c/4.exe"), {});
   fs.Write(Native("u.exe"), {});
+  fs.Write(Native("v/5.exe"), {});
   Recorder observer;
   observer.stopAfter = 2;
 
-  const WalkResult result =
-      ExpandNamedPaths(fs, {Native("t"), Native("u.exe")}, Depth::WholeTree, observer);
+  const WalkResult result = ExpandNamedPaths(
+      fs, {Native("t"), Native("u.exe"), Native("v"), Native("gone.exe")}, Depth::WholeTree,
+      observer);
 
   EXPECT_TRUE(result.stopped);
-  EXPECT_EQ(result.files, Natives({Native("t/1.exe"), Native("t/a/2.exe")}));
+  EXPECT_EQ(result.files, Natives({Native("t/1.exe"), Native("t/a/2.exe"), Native("u.exe"),
+                                   Native("gone.exe")}));
+  EXPECT_EQ(result.foldersNotListed, 3u);  // t/b, t/c and v
   EXPECT_EQ(observer.entered,
             (std::vector<Path>{Native("t"), Native("t/a"), Native("t/b")}));
 }
+
+// Depth::NamedOnly lists nothing: named files are taken, named folders only
+// counted. OwnFiles tells of a named folder whose subfolders it passed over.
+TEST(FolderWalkMemoryTest, NamedFoldersAreCountedOrTheirSubfoldersToldOf) {
+  MemoryFileSystem fs;
+  fs.Write(Native("t/1.exe"), {});
+  fs.Write(Native("t/a/2.exe"), {});
+  fs.Write(Native("flat/3.exe"), {});
+  fs.Write(Native("u.exe"), {});
+  Recorder counting, own;
+
+  const std::vector<Path::string_type> named = {Native("t"), Native("u.exe"), Native("flat")};
+  const WalkResult counted = ExpandNamedPaths(fs, named, Depth::NamedOnly, counting);
+  const WalkResult listed = ExpandNamedPaths(fs, named, Depth::OwnFiles, own);
+
+  EXPECT_EQ(counted.files, Natives({Native("u.exe")}));
+  EXPECT_EQ(counted.foldersNotListed, 2u);
+  EXPECT_FALSE(counted.stopped);
+  EXPECT_TRUE(counting.entered.empty());
+  EXPECT_EQ(listed.files, Natives({Native("t/1.exe"), Native("u.exe"), Native("flat/3.exe")}));
+  EXPECT_EQ(listed.foldersNotListed, 0u);
+  EXPECT_EQ(own.notEntered, std::vector<Path>{Native("t")});
+}
+
+// A file reached more than once through folders and names given together
+// is taken once, at its first place. Windows compares names without regard
+// to letter case; elsewhere "B" is another name, here of no file at all.
+struct TwiceCase {
+  const char* name;
+  std::vector<std::string> named;
+  Depth depth;
+  std::vector<std::string> expected;
+  std::vector<std::string> expectedWhereCaseCounts;  // if it differs there
+};
+
+void PrintTo(const TwiceCase& c, std::ostream* os) { *os << c.name; }
+
+class SameFileTwiceTest : public ::testing::TestWithParam<TwiceCase> {};
+
+TEST_P(SameFileTwiceTest, IsTakenOnceAtItsFirstPlace) {
+  const TwiceCase& c = GetParam();
+  TempFolder tree("folder-walk-twice");
+  for (const char* file : {"b/x.exe", "b/y.dll", "b/in/z.sys", "loose.exe"}) {
+    tree.Write(Native(file), {'M', 'Z'});
+  }
+  std::vector<Path::string_type> named;
+  for (const std::string& n : c.named) named.push_back(tree / Native(n));
+  Recorder observer;
+
+  const WalkResult result = ExpandNamedPaths(OsFileSystem(), named, c.depth, observer);
+
+  const bool caseCounts = Path::preferred_separator == '/';
+  const auto& expectedNames =
+      caseCounts && !c.expectedWhereCaseCounts.empty() ? c.expectedWhereCaseCounts : c.expected;
+  std::vector<Path::string_type> expected;
+  for (const std::string& e : expectedNames) expected.push_back((tree / Native(e)).native());
+  EXPECT_EQ(Familiar(result.files), expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SameFileTwiceTest,
+    ::testing::Values(
+        TwiceCase{"AFolderTwice", {"b", "b"}, Depth::WholeTree, {"b/x.exe", "b/y.dll", "b/in/z.sys"}, {}},
+        TwiceCase{"AFolderAndAFileInIt", {"b", "b/y.dll", "loose.exe"}, Depth::OwnFiles,
+                  {"b/x.exe", "b/y.dll", "loose.exe"}, {}},
+        TwiceCase{"AFileAndTheFolderItIsIn", {"b/y.dll", "b"}, Depth::OwnFiles,
+                  {"b/y.dll", "b/x.exe"}, {}},
+        TwiceCase{"AFolderAndItsSubfolder", {"b/in", "b"}, Depth::WholeTree,
+                  {"b/in/z.sys", "b/x.exe", "b/y.dll"}, {}},
+        TwiceCase{"AFileNamedTwiceAnotherWay", {"loose.exe", "b/../loose.exe"}, Depth::OwnFiles,
+                  {"loose.exe"}, {"loose.exe", "b/../loose.exe"}},
+        TwiceCase{"AFolderInTwoLetterCases", {"b", "B"}, Depth::OwnFiles, {"b/x.exe", "b/y.dll"},
+                  {"b/x.exe", "b/y.dll", "B"}}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace scan

@@ -20,14 +20,19 @@ using Lines = std::vector<std::string>;
 
 const Path kBase = "base.vidb";
 
-TEST(ProbeSpanTest, CoversTheProbesPagesCutAtTheEndOfTheFile) {
+// The span ends with the last probe that begins inside the file: the pages
+// after it (a file of 5000 bytes: bytes 4096 to 4999) are read by no turn,
+// and asking for them would find them missing from a warm cache.
+TEST(ProbeSpanTest, CoversThePagesTheProbesReadCutAtTheEndOfTheFile) {
   struct Case {
     std::uint64_t size;
     std::uint64_t length;  // from offset 0, the start of the first probe's page
   };
-  for (const Case c : {Case{0, 0}, Case{90, 0}, Case{91, 0}, Case{135, 0}, Case{136, 136}, Case{154, 154},
-                       Case{155, 155}, Case{2019, 2019}, Case{7020, 7020}, Case{10019, 10019},
-                       Case{10020, 10020}, Case{10021, 10020}, Case{5ull << 30, 10020}}) {
+  for (const Case c : {Case{0, 0}, Case{90, 0}, Case{91, 0}, Case{135, 0}, Case{136, 136},
+                       Case{154, 154}, Case{155, 155}, Case{2019, 2019}, Case{2021, 2020},
+                       Case{5000, 2020}, Case{7000, 2020}, Case{7001, 7001}, Case{7020, 7020},
+                       Case{10000, 7020}, Case{10019, 10019}, Case{10020, 10020},
+                       Case{10021, 10020}, Case{5ull << 30, 10020}}) {
     SCOPED_TRACE(c.size);
     const ByteSpan span = ProbeSpan(c.size);
     EXPECT_EQ(span.length, c.length);

@@ -347,20 +347,37 @@ Bytes LargeBaseOf(Signature second) {
   return BaseOf(records);
 }
 
-// Unchanged and larger than a page: read once. A page or less: read at every
-// file, which costs less than proving it unchanged.
-TEST_F(ScanFilesTest, UnchangedBaseIsReadOnceForManyFilesUnlessItIsSmall) {
+// An unchanged base is read once for many files, unless it is no larger
+// than what the file system reads again rather than proves unchanged: a
+// page where a proof costs calls of its own (Windows), nothing where it
+// does not (Linux).
+TEST_F(ScanFilesTest, UnchangedBaseIsReadOnceForManyFilesUnlessReadingItAgainCostsLess) {
   for (const char* name : {"a", "b", "c"}) fs_.Write(name, FileOf(200, {{135, Sig(2)}}));
-  for (const bool large : {true, false}) {
-    SCOPED_TRACE(large ? "300 records" : "204 records");
-    std::vector<Signature> onePage(204, Sig(3));
-    onePage[1] = Sig(2);
-    fs_.Write(kBase, large ? LargeBaseOf(Sig(2)) : BaseOf(onePage));
-    fs_.SetNow(5000);  // long after the base was written
+  std::vector<Signature> onePage(204, Sig(3));
+  onePage[1] = Sig(2);
+  const struct {
+    const char* name;
+    Bytes base;
+    std::uint64_t readAgainUpTo;
+    int reads;
+  } cases[] = {
+      {"300 records, a page read again", LargeBaseOf(Sig(2)), 4096, 1},
+      {"204 records, a page read again", BaseOf(onePage), 4096, 3},
+      {"204 records, nothing read again", BaseOf(onePage), 0, 1},
+      {"2 records, nothing read again", BaseOf({Sig(1), Sig(2)}), 0, 1},
+  };
+  std::int64_t now = 1000;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs_.SetBaseReadAgainUpTo(c.readAgainUpTo);
+    fs_.SetNow(now);
+    fs_.Write(kBase, c.base);
+    now += 5000;
+    fs_.SetNow(now);  // long after the base was written
     const int before = fs_.ReadCount(kBase);
 
     EXPECT_EQ(Scan({"a", "b", "c"}).detectionCount, 3u);
-    EXPECT_EQ(fs_.ReadCount(kBase) - before, large ? 1 : 3);
+    EXPECT_EQ(fs_.ReadCount(kBase) - before, c.reads);
   }
 }
 
@@ -394,6 +411,24 @@ TEST_F(ScanFilesTest, BaseHeldForWritingIsReadAgainAtEveryFile) {
   EXPECT_EQ(outcome.detectionCount, 1u);
   EXPECT_EQ(recorder_.events[1], "find a 2 Trojan.Win32.PdPinch.f #1");
   EXPECT_EQ(fs_.ReadCount(kBase), 3);
+}
+
+// A list kept as plain strings gives each entry by position, and offers it
+// ahead of its turn, and nothing past its end.
+TEST(FixedFileListTest, GivesAndOffersEachEntryByPositionAndNothingPastTheEnd) {
+  const FixedFileList list = FixedFileList::Of({Path("b").native(), Path("a").native(),
+                                                Path("b").native()});
+  ASSERT_EQ(list.Count(), 3u);
+  EXPECT_EQ(list.At(0), Path("b"));
+  EXPECT_EQ(list.At(1), Path("a"));
+  EXPECT_EQ(list.At(2), Path("b"));
+  EXPECT_EQ(list.At(3), std::nullopt);
+  Path::string_type path;
+  ASSERT_TRUE(list.PathAhead(1, path));
+  EXPECT_EQ(path, Path("a").native());
+  ASSERT_TRUE(list.PathAhead(0, path));
+  EXPECT_EQ(path, Path("b").native());
+  EXPECT_FALSE(list.PathAhead(3, path));
 }
 
 }  // namespace

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "scan/stored_elsewhere.h"
+
 namespace scan::testing {
 namespace {
 
@@ -56,6 +58,10 @@ void MemoryFileSystem::FailOpen(const Path& path, IoError error) {
 void MemoryFileSystem::FailReads(const Path& path, IoError error, std::uint64_t from) {
   files_.at(path.native())->readError = error;
   files_.at(path.native())->readErrorFrom = from;
+}
+
+void MemoryFileSystem::SetAttributes(const Path& path, std::uint32_t attributes) {
+  files_.at(path.native())->attributes = attributes;
 }
 
 void MemoryFileSystem::WriteUnseen(const Path& path, Bytes bytes) {
@@ -140,6 +146,7 @@ int MemoryFileSystem::ReadCount(const Path& path) const {
 Result<std::unique_ptr<RandomAccessFile>> MemoryFileSystem::OpenForReading(const Path& path, Sharing) {
   auto it = files_.find(path.native());
   if (it == files_.end()) return IoError{kFileNotFound};
+  if (StoredElsewhere(it->second->attributes)) return IoError{kFileOffline};
   if (it->second->openError) return *it->second->openError;
   return std::unique_ptr<RandomAccessFile>(std::make_unique<MemoryFile>(it->second, open_));
 }

@@ -1,7 +1,8 @@
 #pragma once
 // An in-memory FileSystem for the core's tests, with faults to inject: a file
 // that refuses to open, a read that fails, a folder that cannot be listed,
-// and a clock the test sets. Open files see later changes to their file's
+// a file whose attributes say its data is stored elsewhere, and a clock the
+// test sets. Open files see later changes to their file's
 // bytes, as on a real file system. Every folder on the way to a file is
 // there; empty folders and links are made on their own.
 
@@ -28,6 +29,10 @@ class MemoryFileSystem final : public FileSystem {
   // Every read of `path` that starts at `from` or later fails with `error`
   // from now on, as on a bad sector.
   void FailReads(const Path& path, IoError error, std::uint64_t from = 0);
+  // Gives the file Windows attributes; those that mark it stored elsewhere
+  // (StoredElsewhere) make every open fail with kFileOffline, as the
+  // Windows file layer refuses such a file before it opens it.
+  void SetAttributes(const Path& path, std::uint32_t attributes);
   // Changes the file's bytes in place without moving its modification
   // time, as a writer does whose writes the time does not show yet.
   void WriteUnseen(const Path& path, Bytes bytes);
@@ -52,11 +57,15 @@ class MemoryFileSystem final : public FileSystem {
   Result<std::vector<FolderEntry>> ListFolder(const Path& path) override;
   std::int64_t Now() override { return now_; }
   std::int64_t TimestampResolution() override { return 10; }
+  // A page, as on Windows, unless a test sets it.
+  std::uint64_t BaseReadAgainUpTo() override { return baseReadAgainUpTo_; }
+  void SetBaseReadAgainUpTo(std::uint64_t bytes) { baseReadAgainUpTo_ = bytes; }
 
   struct Node {
     Bytes bytes;
     std::int64_t modified = 0;
     std::uint64_t inode = 0;
+    std::uint32_t attributes = 0;
     std::optional<IoError> openError;
     std::optional<IoError> readError;
     std::uint64_t readErrorFrom = 0;
@@ -73,6 +82,7 @@ class MemoryFileSystem final : public FileSystem {
   std::map<Path::string_type, Path> links_;
   std::map<Path::string_type, IoError> listingErrors_;
   std::int64_t now_ = 1000;
+  std::uint64_t baseReadAgainUpTo_ = 4096;
   std::uint64_t nextInode_ = 1;
   std::shared_ptr<int> open_ = std::make_shared<int>(0);
 };

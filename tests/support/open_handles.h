@@ -1,8 +1,9 @@
 #pragma once
 // How many files, pipes, sockets and other kernel objects this process holds
-// open right now: its descriptors on POSIX, its handles on Windows, and how
-// many threads it runs. A scan that leaks one shows as a difference between
-// two counts.
+// open right now: its descriptors on POSIX, its handles on Windows (under
+// Wine with the folder searches the file layer holds open), and how many
+// threads it runs. A scan that leaks one shows as a difference between two
+// counts.
 
 namespace scan::reliability {
 

@@ -1,56 +1,36 @@
 #include <windows.h>
 #include <tlhelp32.h>
 
-#include <vector>
+#include <cstdint>
 
 #include "open_handles.h"
+#include "scan/folder_searches_win32.h"
 
 namespace scan::reliability {
 namespace {
 
-// The system-wide handle table, as ntdll gives it (the "extended" form,
-// which carries full process ids).
-struct HandleEntry {
-  PVOID object;
-  ULONG_PTR process;
-  ULONG_PTR handle;
-  ULONG access;
-  USHORT backTrace;
-  USHORT type;
-  ULONG attributes;
-  ULONG reserved;
-};
-struct HandleTable {
-  ULONG_PTR count;
-  ULONG_PTR reserved;
-  HandleEntry entries[1];
-};
-constexpr ULONG kSystemExtendedHandleInformation = 64;
-constexpr LONG kInfoLengthMismatch = static_cast<LONG>(0xC0000004);
-using QuerySystemInformation = LONG(WINAPI*)(ULONG, PVOID, ULONG, PULONG);
+// Our handles, asked for one handle value at a time. Wine gives a new handle
+// the lowest free value (4, 8, 12, ...), so one opened since an earlier count
+// lies at most one step past the highest value open then: a walk that goes on
+// until this many values in a row are free sees it, unless more than that
+// many lie free below an open one, which no test comes near.
+//
+// Wine's system-wide handle table (NtQuerySystemInformation) is no way to
+// count: its server crashes on that query while another process is starting
+// (docs/wine-server-crash.md). This asks the server about our own table only.
+constexpr int kFreeValuesThatEndTheWalk = 1024;
 
-// Our entries in the system's handle table: what GetProcessHandleCount
-// counts, taken the long way.
-long CountInSystemTable() {
-  const auto query = reinterpret_cast<QuerySystemInformation>(
-      reinterpret_cast<void*>(::GetProcAddress(::GetModuleHandleW(L"ntdll.dll"), "NtQuerySystemInformation")));
-  if (query == nullptr) return -1;
-  std::vector<unsigned char> buffer(1 << 16);
-  for (;;) {
-    ULONG needed = 0;
-    const LONG status = query(kSystemExtendedHandleInformation, buffer.data(), static_cast<ULONG>(buffer.size()), &needed);
-    if (status == kInfoLengthMismatch) {
-      buffer.resize(std::max<std::size_t>(buffer.size() * 2, needed + 4096));
-      continue;
-    }
-    if (status < 0) return -1;
-    break;
-  }
-  const auto* table = reinterpret_cast<const HandleTable*>(buffer.data());
-  const ULONG_PTR self = ::GetCurrentProcessId();
+long CountOwnHandleValues() {
   long count = 0;
-  for (ULONG_PTR i = 0; i < table->count; ++i) {
-    if (table->entries[i].process == self) ++count;
+  int freeInARow = 0;
+  for (std::uintptr_t value = 4; freeInARow < kFreeValuesThatEndTheWalk; value += 4) {
+    DWORD flags = 0;
+    if (::GetHandleInformation(reinterpret_cast<HANDLE>(value), &flags)) {
+      ++count;
+      freeInARow = 0;
+    } else {
+      ++freeInARow;
+    }
   }
   return count;
 }
@@ -60,8 +40,10 @@ long CountInSystemTable() {
 long OpenHandleCount() {
   DWORD count = 0;
   if (::GetProcessHandleCount(::GetCurrentProcess(), &count) && count > 0) return static_cast<long>(count);
-  // Wine answers 0 whatever is open; its system handle table is exact.
-  return CountInSystemTable();
+  // Wine answers 0 whatever is open. It also closes the folder under a
+  // search once the listing has been read to the end, so a search the file
+  // layer never closed holds no handle there: it is counted by the layer.
+  return CountOwnHandleValues() + OpenFolderSearches();
 }
 
 long ThreadCount() {

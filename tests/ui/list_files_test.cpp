@@ -38,7 +38,7 @@ TEST_F(ListFilesTest, ADropReplacesTheListWithTheFilesItStandsFor) {
 
   std::vector<std::wstring> expected = Paths({L"loose.txt"});
   expected.insert(expected.end(), kTreeFiles.begin(), kTreeFiles.end());
-  EXPECT_EQ(form->ListBox2.Items(), expected);
+  EXPECT_EQ(Shown(form->ListBox2), expected);
   EXPECT_EQ(SendMessageW(form->ListBox2.Handle(), LB_GETCOUNT, 0, 0), LRESULT(expected.size()));
   EXPECT_EQ(form->Label2.Text(), L"-");
   EXPECT_TRUE(form->SButton2.Enabled());
@@ -59,7 +59,7 @@ TEST_F(ListFilesTest, WhileAFolderIsListedLabel2NamesItAndStartWaits) {
 
   EXPECT_EQ(label, folder.File(L"tree"));
   EXPECT_FALSE(startEnabled);
-  EXPECT_EQ(form->ListBox2.Items(), kTreeFiles);
+  EXPECT_EQ(Shown(form->ListBox2), kTreeFiles);
   EXPECT_EQ(form->SBar1.PanelText(2), L"");  // no scan ran
 }
 
@@ -68,7 +68,7 @@ TEST_F(ListFilesTest, WhileAFolderIsListedLabel2NamesItAndStartWaits) {
 TEST_F(ListFilesTest, ADropDuringAListingIsListedInstead) {
   PostDrop(Paths({L"other"}));
   form->ListFiles({folder.File(L"tree")});
-  EXPECT_EQ(form->ListBox2.Items(), Paths({L"other\\e.exe"}));
+  EXPECT_EQ(Shown(form->ListBox2), Paths({L"other\\e.exe"}));
   EXPECT_TRUE(form->SButton2.Enabled());
 }
 
@@ -77,7 +77,7 @@ TEST_F(ListFilesTest, ADialogChoiceDuringAListingIsKept) {
   dialogs.Choose(L"loose.txt");
   form->Post([&] { Click(form->SpeedButton1); });
   form->ListFiles({folder.File(L"tree")});
-  EXPECT_EQ(form->ListBox2.Items(), Paths({L"loose.txt"}));
+  EXPECT_EQ(Shown(form->ListBox2), Paths({L"loose.txt"}));
 }
 
 TEST_F(ListFilesTest, AClosedWindowStopsTheListingAndCloses) {
@@ -85,6 +85,7 @@ TEST_F(ListFilesTest, AClosedWindowStopsTheListingAndCloses) {
   PostMessageW(form->Handle(), WM_CLOSE, 0, 0);
   form->ListFiles({folder.File(L"tree")});
   EXPECT_EQ(form->Handle(), nullptr);
+  // The window is gone, and its list with it; the list it held is kept.
   EXPECT_EQ(form->ListBox2.Items(), Paths({L"other\\e.exe"}));
 }
 
@@ -92,11 +93,11 @@ TEST_F(ListFilesTest, AClosedWindowStopsTheListingAndCloses) {
 // base was checked.
 TEST_F(ListFilesTest, PathsGivenAtStartAreListedOnceTheWindowRuns) {
   form = std::make_unique<TForm1>(scan::Path(folder.File(L"scan.exe")),
-                                  std::vector<scan::Path>{folder.File(L"tree")});
-  EXPECT_TRUE(form->ListBox2.Items().empty());
+                                  std::vector<scan::Path::string_type>{folder.File(L"tree")});
+  EXPECT_TRUE(Shown(form->ListBox2).empty());
   form->Show(SW_SHOWNORMAL);
   Pump();
-  EXPECT_EQ(form->ListBox2.Items(), kTreeFiles);
+  EXPECT_EQ(Shown(form->ListBox2), kTreeFiles);
   EXPECT_EQ(form->SBar1.PanelText(0), L"В базе: 1");
 }
 

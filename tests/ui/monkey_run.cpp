@@ -129,8 +129,7 @@ void MonkeyRun::StartWindow(const std::vector<std::wstring>& named) {
   dialogs_.reset();
   dialogs_.emplace();
   dialogs_->onSeen = [this](const SeenDialog& seen) { OnDialog(seen); };
-  form_ = std::make_unique<TForm1>(scan::Path(tree_.Executable()),
-                                   std::vector<scan::Path>(named.begin(), named.end()));
+  form_ = std::make_unique<TForm1>(scan::Path(tree_.Executable()), named);
   formWindow_ = form_->Handle();
   ++figures_.windows;
   form_->SetTaskbarButton(std::make_unique<Taskbar>(*this));

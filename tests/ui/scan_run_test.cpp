@@ -124,6 +124,17 @@ TEST_F(ScanRunTest, BaseShrunkBelowItsCountShowsTheErrorBoxAndKeepsThePath) {
   EXPECT_EQ(Panel(1), L"1");
   EXPECT_EQ(Panel(2), L"1");
   EXPECT_EQ(form->Label2.Text(), folder.File(L"a.exe"));
+
+  // The box is the window's, whether the scan was started by a click or by
+  // F5, which no window procedure runs.
+  PostKey(form->ListBox2.Handle(), VK_F5);
+  Pump();
+  ASSERT_EQ(dialogs.Seen().size(), 2u);
+  EXPECT_EQ(dialogs.Seen()[1].text, L"Read beyond end of file.");
+  for (const SeenDialog& box : dialogs.Seen()) {
+    EXPECT_EQ(box.owner, form->Handle());
+    EXPECT_FALSE(box.mainWindowEnabled);
+  }
 }
 
 // A window of the test that notes what the main window showed when a

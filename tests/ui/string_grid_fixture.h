@@ -3,6 +3,7 @@
 // messages, key presses with Shift and Ctrl, the clipboard.
 #pragma once
 
+#include "clipboard_text.h"
 #include "ui/vcl/form.h"
 #include "ui/vcl/string_grid.h"
 
@@ -26,19 +27,6 @@ inline void PumpMessages() {
 }
 
 inline bool HasStyle(HWND hwnd, LONG_PTR style) { return (GetWindowLongPtrW(hwnd, GWL_STYLE) & style) != 0; }
-
-inline std::wstring ClipboardText() {
-  if (!OpenClipboard(nullptr)) return L"<clipboard busy>";
-  std::wstring text = L"<no text>";
-  if (HANDLE h = GetClipboardData(CF_UNICODETEXT)) {
-    if (auto* p = static_cast<const wchar_t*>(GlobalLock(h))) {
-      text = p;
-      GlobalUnlock(h);
-    }
-  }
-  CloseClipboard();
-  return text;
-}
 
 // A top-level window holding the report grid as the main window lays it out.
 class StringGridTest : public ::testing::Test {

@@ -113,6 +113,17 @@ void DialogAnswers::Answer(HWND dialog) {
 
 void Pump() { vcl::Application().ProcessMessages(); }
 
+std::vector<std::wstring> Shown(const vcl::TListBox& list) {
+  std::vector<std::wstring> shown;
+  const LRESULT count = SendMessageW(list.Handle(), LB_GETCOUNT, 0, 0);
+  for (LRESULT i = 0; i < count; ++i) {
+    std::wstring text(std::size_t(SendMessageW(list.Handle(), LB_GETTEXTLEN, WPARAM(i), 0)), L'\0');
+    SendMessageW(list.Handle(), LB_GETTEXT, WPARAM(i), reinterpret_cast<LPARAM>(text.data()));
+    shown.push_back(text);
+  }
+  return shown;
+}
+
 HGLOBAL DropOf(const std::vector<std::wstring>& paths) {
   std::size_t chars = 1;
   for (const std::wstring& p : paths) chars += p.size() + 1;
@@ -145,18 +156,6 @@ void PostKey(HWND window, UINT key, bool ctrl, bool shift) {
 
 void ReleaseModifiers() { SetModifiers(false, false); }
 
-std::wstring ClipboardText() {
-  if (!OpenClipboard(nullptr)) return L"<clipboard busy>";
-  std::wstring text = L"<no text>";
-  if (HANDLE h = GetClipboardData(CF_UNICODETEXT)) {
-    if (auto* p = static_cast<const wchar_t*>(GlobalLock(h))) {
-      text = p;
-      GlobalUnlock(h);
-    }
-  }
-  CloseClipboard();
-  return text;
-}
 
 void WindowTest::SetUp() { vcl::Application().Initialize(); }
 

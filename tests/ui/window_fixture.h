@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdint>
 #include <deque>
 #include <functional>
@@ -15,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "clipboard_text.h"
 #include "temp_folder.h"
 #include "ui/Unit1.h"
 
@@ -76,6 +78,10 @@ std::wstring WindowText(HWND window);
 // Handles every pending event of this thread, the way the event loop does.
 void Pump();
 
+// The entries of a list box as it shows them (LB_GETTEXT): for the window's
+// list, the paths as people know them, whatever form the scan opens them in.
+std::vector<std::wstring> Shown(const vcl::TListBox& list);
+
 // What Explorer hands a window it drops files on: a DROPFILES block with
 // the wide paths one after another, ended by an empty one. The window that
 // receives it frees it.
@@ -87,8 +93,25 @@ HGLOBAL DropOf(const std::vector<std::wstring>& paths);
 void PostKey(HWND window, UINT key, bool ctrl = false, bool shift = false);
 void ReleaseModifiers();
 
-// The text on the clipboard, or a marker saying why there is none.
-std::wstring ClipboardText();
+// How many files (or folders) work goes through in a tenth of a second, at
+// the pace it went from Started() to Reached(): something that took effect
+// within that many files after it was asked for took effect within 100 ms.
+// Tests assert on counts of files, which a slow machine does not change,
+// rather than on seconds, which it does.
+class Pace {
+ public:
+  void Started() { start_ = std::chrono::steady_clock::now(); }
+  void Reached(std::uint64_t done) {
+    const double seconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start_).count();
+    perTenth_ = std::uint64_t(double(done) / seconds / 10.0) + 1;
+  }
+  std::uint64_t FilesPerTenthOfASecond() const { return perTenth_; }
+
+ private:
+  std::chrono::steady_clock::time_point start_;
+  std::uint64_t perTenth_ = 0;
+};
 
 // A taskbar button that tells `onProgress` how many files the scan has done;
 // the window tells it from inside the scan, so a test can act at a given

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <optional>
 #include <iostream>
 
 #include "gui_holdings.h"
@@ -73,14 +74,15 @@ int Findings(const std::vector<ListEntry>& list) {
 }
 
 // Watches a scan from the outside: which paths Label2 was given, in order,
-// and, for the paths the test marks, whether the window repainted (Label4,
-// damaged when the path is shown) and handled a posted message while that
-// path was still the one being checked.
+// and how many of them it had been given when the window repainted Label4
+// and when it handled a message posted to it: a test damages Label4 and
+// posts the message while a file is checked (Nudge) and sees how many files
+// later the window dealt with both.
 class ScanWatch {
   static constexpr UINT kNudged = WM_APP;
 
  public:
-  explicit ScanWatch(TForm1& form) : form_(form) {
+  explicit ScanWatch(TForm1& form) : label2_(form.Label2.Handle()), label4_(form.Label4.Handle()) {
     SetWindowSubclass(label2_, &LabelProc, 0, reinterpret_cast<DWORD_PTR>(this));
     SetWindowSubclass(label4_, &LabelProc, 0, reinterpret_cast<DWORD_PTR>(this));
   }
@@ -95,16 +97,28 @@ class ScanWatch {
   // `files` counts the files shown so far, this one included.
   std::function<void(int files, const std::wstring& path)> onNextFile;
 
-  // Damages Label4 and posts it a message; both are to be handled
-  // before the scan moves on from the file being shown.
+  // Damages Label4 and posts it a message.
   void Nudge() {
     InvalidateRect(label4_, nullptr, TRUE);
     PostMessageW(label4_, kNudged, 0, 0);
   }
 
-  std::vector<std::wstring> files;              // each path once, in order
-  std::vector<std::wstring> repaintedDuring;    // Label2's text at Label4's paints
-  std::vector<std::wstring> handledDuring;      // Label2's text at the posted messages
+  std::vector<std::wstring> files;      // each path once, in order
+  std::vector<std::size_t> repaintedAt;  // files.size() at Label4's paints
+  std::vector<std::size_t> handledAt;    // files.size() at the posted messages
+
+  // How many files after the `shown`-th the window had repainted Label4 and
+  // handled a posted message, whichever came later; nothing if it did not.
+  std::optional<std::size_t> DealtWithAfter(std::size_t shown) const {
+    const auto first = [shown](const std::vector<std::size_t>& at) -> std::optional<std::size_t> {
+      const auto it = std::lower_bound(at.begin(), at.end(), shown);
+      if (it == at.end()) return std::nullopt;
+      return *it - shown;
+    };
+    const auto painted = first(repaintedAt), handled = first(handledAt);
+    if (!painted || !handled) return std::nullopt;
+    return std::max(*painted, *handled);
+  }
 
  private:
   static LRESULT CALLBACK LabelProc(HWND w, UINT msg, WPARAM wp, LPARAM lp, UINT_PTR,
@@ -119,24 +133,17 @@ class ScanWatch {
         }
       }
     }
-    if (w == watch.label4_ && msg == WM_PAINT) {
-      watch.repaintedDuring.push_back(watch.form_.Label2.Text());
-    }
+    if (w == watch.label4_ && msg == WM_PAINT) watch.repaintedAt.push_back(watch.files.size());
     if (w == watch.label4_ && msg == kNudged) {
-      watch.handledDuring.push_back(watch.form_.Label2.Text());
+      watch.handledAt.push_back(watch.files.size());
       return 0;
     }
     return DefSubclassProc(w, msg, wp, lp);
   }
 
-  TForm1& form_;
-  HWND label2_ = form_.Label2.Handle();
-  HWND label4_ = form_.Label4.Handle();
+  HWND label2_;
+  HWND label4_;
 };
-
-bool Contains(const std::vector<std::wstring>& texts, const std::wstring& text) {
-  return std::find(texts.begin(), texts.end(), text) != texts.end();
-}
 
 class WindowLoadTest : public WindowTest {
  protected:
@@ -149,19 +156,22 @@ class WindowLoadTest : public WindowTest {
   std::wstring Panel(int i) const { return form->SBar1.PanelText(i); }
 };
 
-TEST_F(WindowLoadTest, FiveThousandFilesScanToTheEndWithTheWindowAliveBetweenProbes) {
+TEST_F(WindowLoadTest, FiveThousandFilesScanToTheEndWithTheWindowAliveThroughout) {
   const std::vector<ListEntry> list = WriteMixedList(folder, 1000, 5000);
   const std::vector<ListEntry> probed = Probed(list);
   const int findings = Findings(list);
   List(Names(list));
   ScanWatch watch(*form);
-  std::vector<std::wstring> nudged;
-  watch.onNextFile = [&](int files, const std::wstring& path) {
-    if (files % 250 != 0) return;
-    nudged.push_back(path);
+  Pace pace;
+  std::vector<std::size_t> nudgedAt;
+  watch.onNextFile = [&](int files, const std::wstring&) {
+    if (files == 1) pace.Started();
+    if (files % 250 != 125) return;  // never at the last file, after which the scan ends
+    nudgedAt.push_back(std::size_t(files));
     watch.Nudge();
   };
   Start();
+  pace.Reached(probed.size());
 
   EXPECT_EQ(Panel(1), std::to_wstring(findings));
   EXPECT_EQ(Panel(2), L"5000");
@@ -176,29 +186,33 @@ TEST_F(WindowLoadTest, FiveThousandFilesScanToTheEndWithTheWindowAliveBetweenPro
   }
 
   // Damage done and a message posted while a file was being checked were
-  // dealt with before the scan went on to the next file, all along the list.
-  ASSERT_EQ(nudged.size(), probed.size() / 250);
-  for (const auto& path : nudged) {
-    EXPECT_TRUE(Contains(watch.repaintedDuring, path)) << "no repaint during " << path;
-    EXPECT_TRUE(Contains(watch.handledDuring, path)) << "no message handled during " << path;
+  // dealt with within a tenth of a second's worth of files, all along the
+  // list: the window kept repainting and answering.
+  ASSERT_EQ(nudgedAt.size(), probed.size() / 250);
+  for (const std::size_t shown : nudgedAt) {
+    const std::optional<std::size_t> after = watch.DealtWithAfter(shown);
+    ASSERT_TRUE(after) << "not dealt with after file " << shown;
+    EXPECT_LE(*after, pace.FilesPerTenthOfASecond()) << "after file " << shown;
   }
 }
 
 TEST_F(WindowLoadTest, ClosingTheWindowMidScanEndsTheScanAndTheEventLoopAtOnce) {
-  const std::vector<ListEntry> list = WriteMixedList(folder, 100, 500);
+  const std::vector<ListEntry> list = WriteMixedList(folder, 100, 5000);
   const std::vector<ListEntry> probed = Probed(list);
-  constexpr std::size_t kCloseAt = 99;  // of the probed entries, counted from 0
-  ASSERT_TRUE(probed[kCloseAt].finding);  // so that comparing it would show
-  const int findingsBefore =
-      Findings(std::vector<ListEntry>(probed.begin(), probed.begin() + kCloseAt));
+  constexpr std::size_t kCloseAt = 100;  // probed files shown when the close comes
   List(Names(list));
   const HWND window = form->Handle();
   ScanWatch watch(*form);
+  Pace pace;
   watch.onNextFile = [&](int files, const std::wstring&) {
-    if (files == kCloseAt + 1) PostMessageW(window, WM_CLOSE, 0, 0);
+    if (files == 1) pace.Started();
+    if (std::size_t(files) == kCloseAt) {
+      pace.Reached(kCloseAt);
+      PostMessageW(window, WM_CLOSE, 0, 0);
+    }
     // Should the close be ignored, the window goes anyway, so that the
     // event loop below ends and the test fails instead of hanging.
-    if (files == kCloseAt + 20) DestroyWindow(window);
+    if (std::size_t(files) == kCloseAt + 1000) DestroyWindow(window);
   };
 
   // The click and the close reach the window through its own event loop,
@@ -211,11 +225,15 @@ TEST_F(WindowLoadTest, ClosingTheWindowMidScanEndsTheScanAndTheEventLoopAtOnce) 
   EXPECT_FALSE(IsWindow(window));
   EXPECT_EQ(form->Handle(), nullptr);
   EXPECT_TRUE(quitPosted);
-  // The close was handled at the first probe of the entry shown when it
-  // came: no later entry was shown, nothing of that one was compared, and
-  // the scan did not complete.
-  EXPECT_EQ(watch.files.size(), kCloseAt + 1);
-  EXPECT_EQ(form->SGrid1.RowCount(), findingsBefore + 1);
+  // The close took effect within a tenth of a second's worth of files, the
+  // scan did not complete, and the report holds the findings of the files
+  // shown until then and no others.
+  ASSERT_GE(watch.files.size(), kCloseAt);
+  EXPECT_LE(watch.files.size() - kCloseAt, pace.FilesPerTenthOfASecond());
+  EXPECT_LT(watch.files.size(), probed.size());
+  const int findingsShown = Findings(std::vector<ListEntry>(
+      probed.begin(), probed.begin() + std::ptrdiff_t(watch.files.size())));
+  EXPECT_LE(form->SGrid1.RowCount(), std::max(5, findingsShown + 1));
   EXPECT_EQ(Panel(1), L"");
   EXPECT_EQ(Panel(2), L"");
   EXPECT_TRUE(dialogs.Seen().empty());

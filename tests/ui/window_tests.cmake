@@ -12,6 +12,7 @@ add_executable(window_tests
   window_truth_test.cpp
   stop_then_choose_test.cpp
   held_file.cpp
+  same_file_twice_test.cpp
   gui_holdings.cpp
   window_tests.rc
 )

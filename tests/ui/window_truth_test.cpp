@@ -9,7 +9,6 @@
 #include <oleacc.h>
 
 #include <algorithm>
-#include <chrono>
 #include <functional>
 #include <optional>
 #include <string>
@@ -21,8 +20,6 @@
 
 namespace testing_ui {
 namespace {
-
-using Clock = std::chrono::steady_clock;
 
 constexpr std::size_t kFullSize = 10020;  // all four probes fit
 constexpr std::size_t kProbeOffsets[] = {135, 2000, 7000, 10000};
@@ -216,7 +213,7 @@ TEST_F(WindowTruthTest, AFileThatCannotBeReadIsNamedWithTheReadError) {
   fs.Write(L"C:\\app\\bad.exe", FileWith(kFullSize, {{135, 1}}));
   fs.FailReads(L"C:\\app\\bad.exe", {scan::kIoDeviceError}, 2000);
   fs.Write(L"C:\\app\\good.exe", FileWith(kFullSize, {{2000, 2}}));
-  form = std::make_unique<TForm1>(scan::Path(L"C:\\app\\scan.exe"), std::vector<scan::Path>{}, fs);
+  form = std::make_unique<TForm1>(scan::Path(L"C:\\app\\scan.exe"), std::vector<scan::Path::string_type>{}, fs);
   form->Show(SW_SHOWNORMAL);
   form->ListBox2.SetItems({L"C:\\app\\bad.exe", L"C:\\app\\good.exe"});
   Start();
@@ -264,26 +261,9 @@ TEST_F(WindowTruthTest, AListChosenDuringAScanWaitsForTheNextOne) {
     EXPECT_EQ(FilledRows(form->SGrid1), started.rows);
     EXPECT_EQ(Panel(1), L"12");
     EXPECT_EQ(Panel(2), L"3");
-    EXPECT_EQ(form->ListBox2.Items(), std::vector<std::wstring>{folder.File(chosen.files[0])});
+    EXPECT_EQ(Shown(form->ListBox2), std::vector<std::wstring>{folder.File(chosen.files[0])});
   }
 }
-
-// How many files a scan goes through in a tenth of a second, at the pace it
-// went from its start to `done` files: a key that takes effect within that
-// many files after it was pressed took effect within 100 ms.
-class Pace {
- public:
-  void Started() { start_ = Clock::now(); }
-  void Reached(std::uint64_t done) {
-    const double seconds = std::chrono::duration<double>(Clock::now() - start_).count();
-    perTenth_ = std::uint64_t(double(done) / seconds / 10.0) + 1;
-  }
-  std::uint64_t FilesPerTenthOfASecond() const { return perTenth_; }
-
- private:
-  Clock::time_point start_;
-  std::uint64_t perTenth_ = 0;
-};
 
 // A long run of files too small to be probed, where no probe ever lets the
 // window handle its events: 100 files of 60 bytes, listed 100 times over.

@@ -37,12 +37,16 @@ int TPageControl::TabIndexOf(const TTabSheet& page) const {
   return index;
 }
 
-void TPageControl::InsertTab(TTabSheet& page) {
+void TPageControl::SendTab(UINT message, TTabSheet& page) {
   TCITEMW item{};
   item.mask = TCIF_TEXT;
   std::wstring text = page.Caption();
   item.pszText = text.data();
-  SendMessageW(Handle(), TCM_INSERTITEMW, TabIndexOf(page), reinterpret_cast<LPARAM>(&item));
+  SendMessageW(Handle(), message, TabIndexOf(page), reinterpret_cast<LPARAM>(&item));
+}
+
+void TPageControl::InsertTab(TTabSheet& page) {
+  SendTab(TCM_INSERTITEMW, page);
   ShowActive();
 }
 
@@ -56,13 +60,7 @@ void TPageControl::RemoveTab(TTabSheet& page) {
   ShowActive();
 }
 
-void TPageControl::RenameTab(TTabSheet& page) {
-  TCITEMW item{};
-  item.mask = TCIF_TEXT;
-  std::wstring text = page.Caption();
-  item.pszText = text.data();
-  SendMessageW(Handle(), TCM_SETITEMW, TabIndexOf(page), reinterpret_cast<LPARAM>(&item));
-}
+void TPageControl::RenameTab(TTabSheet& page) { SendTab(TCM_SETITEMW, page); }
 
 void TPageControl::SetActivePage(TTabSheet& page) {
   if (!page.TabVisible()) return;

@@ -45,6 +45,9 @@ class TPageControl : public TControl {
   // The tab's index of a page whose tab is shown: how many shown tabs
   // come before it.
   int TabIndexOf(const TTabSheet& page) const;
+  // Sends the tab control `message` (insert or set an item) with the
+  // page's caption, at the page's tab index.
+  void SendTab(UINT message, TTabSheet& page);
   void InsertTab(TTabSheet& page);
   void RemoveTab(TTabSheet& page);
   void RenameTab(TTabSheet& page);
