@@ -66,9 +66,12 @@ std::string MonkeyRun::Short(const std::vector<std::wstring>& paths) const {
 }
 
 // Every act once, in an order that reaches the unchecked page, both
-// dialogs, every way to the context menu and every state of the frame, so
-// that the system's caches (the dialog's icons, the menu's, the clipboard's)
-// are made before the levels of GDI and window objects are taken.
+// dialogs (also over a maximised and a minimised window), every way to the
+// context menu, a column's edge dragged and every state of the frame, so
+// that what the system makes once and keeps (the
+// dialog's icons, the menu's, the resizing cursor, the page control's
+// scroll arrows) is there before the levels of GDI and window objects are
+// taken.
 std::vector<Episode> MonkeyRun::WarmUp() {
   constexpr std::uint32_t kFilesFolder = 7;  // tree_.Nameable()[7]: the files folder
   constexpr std::uint32_t kWholeTree = 16;   // and [16] the folder of them all
@@ -80,11 +83,11 @@ std::vector<Episode> MonkeyRun::WarmUp() {
       act(Act::Drop, 0, kFilesFolder), act(Act::Start), act(Act::PageKey, 0),
       act(Act::ContextMenu, 0), act(Act::ContextMenu, 1), act(Act::ContextMenu, 2, 10, 30),
       act(Act::SelectAll), act(Act::Copy, 1), act(Act::Copy, 0), act(Act::GridClick, 10, 30, 0),
-      act(Act::GridDrag, 5, 25, 90), act(Act::GridWheel, 1), act(Act::GridScroll, 3, 1),
+      act(Act::GridDrag, 91, 5, 4), act(Act::GridDrag, 5, 25, 90), act(Act::GridWheel, 1), act(Act::GridScroll, 3, 1),
       act(Act::PageKey, 1), act(Act::TabClick, 1), act(Act::BrowseKey), act(Act::Browse),
       act(Act::BrowseKey), act(Act::Resize, 30, 240), act(Act::Resize, 0, 0), act(Act::FormScroll, 1, 1),
-      act(Act::Resize, 600, 500), act(Act::ShowState, 0), act(Act::ShowState, 1),
-      act(Act::ShowState, 2), act(Act::Resize, 30, 240), act(Act::Resize, 600, 500), act(Act::FocusKey, 0), act(Act::ListClick, 0, 5, 5),
+      act(Act::Resize, 600, 500), act(Act::ShowState, 0), act(Act::BrowseKey), act(Act::ShowState, 1),
+      act(Act::BrowseKey), act(Act::ShowState, 2), act(Act::Resize, 30, 240), act(Act::Resize, 600, 500), act(Act::FocusKey, 0), act(Act::ListClick, 0, 5, 5),
       act(Act::MoveKey, 1), act(Act::StartKey), act(Act::Close, 1),
       act(Act::Drop, 0, kFilesFolder, 1), act(Act::Start)};
   // A stop in the middle of the scan that F5 starts.

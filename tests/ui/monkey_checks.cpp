@@ -207,8 +207,8 @@ void MonkeyRun::CheckTotals() {
 }
 
 void MonkeyRun::CheckList() {
-  const std::vector<std::wstring>& items = form_->ListBox2.Items();
-  if (SendMessageW(form_->ListBox2.Handle(), LB_GETCOUNT, 0, 0) != LRESULT(items.size())) {
+  const std::vector<std::wstring> items = Shown(form_->ListBox2);
+  if (items.size() != form_->ListBox2.Items().size()) {
     Fail("the file list shows another number of entries than it holds");
   }
   const auto describe = [](const std::vector<std::wstring>& list) {
@@ -266,9 +266,10 @@ void MonkeyRun::CheckGrid(const vcl::TStringGrid& grid, const char* name) {
 
 void MonkeyRun::CheckHoldings() {
   const long gdi = GdiObjects(), user = UserObjects();
-  // The warm-up makes what the system keeps once made (the dialogs' icons,
-  // the menus', the page control's scroll arrows and what they draw with):
-  // its highest counts are the level that no later idle moment may pass.
+  // The warm-up makes what is made once and kept, by the window (the page
+  // control's scroll arrows, the resizing cursor) and by the system (the
+  // dialogs' icons, the menus'): its highest counts are the level that no
+  // later idle moment may pass.
   if (warmedUp_ < warmUp_.size()) {
     level_.gdi = std::max(level_.gdi, gdi);
     level_.user = std::max(level_.user, user);
@@ -282,8 +283,8 @@ void MonkeyRun::CheckHoldings() {
   figures_.userObjects = std::max(figures_.userObjects, user);
   if (gdi > level_.gdi || user > level_.user) {
     Fail("the process holds " + std::to_string(gdi) + " GDI and " + std::to_string(user) +
-         " window objects, more than the " + std::to_string(level_.gdi) + " and " +
-         std::to_string(level_.user) + " it held at most during the warm-up");
+         " window objects, where it held at most " + std::to_string(level_.gdi) + " and " +
+         std::to_string(level_.user) + " during the warm-up");
   }
 }
 

@@ -294,7 +294,7 @@ void MonkeyRun::OnProgress(std::uint64_t done, std::uint64_t total) {
     if (scanning_) Fail("a scan started inside another");
     scanning_ = true;
     ScanRecord scan;
-    scan.list = form_->ListBox2.Items();
+    scan.list = Shown(form_->ListBox2);  // as its user knows the paths
     scan.total = total;
     scans_.push_back(std::move(scan));
   } else if (!scans_.empty()) {
@@ -363,22 +363,28 @@ void MonkeyRun::OnDialog(const SeenDialog& seen) {
     return;
   }
   if (++dialogsSeen_ > dialogsAsked_) Fail("an open-file dialog that no action asked for");
-  const std::uint32_t answer = script_.NextDialogAnswer();
-  if (answer % 5 < 2) {
+  // The warm-up's dialogs choose every name the run may choose, but for the
+  // second, which is cancelled, so that what the system keeps of a dialog's
+  // choice (the shell's icons of the files) is made before the levels are
+  // taken.
+  const bool warming = warmedUp_ < warmUp_.size();
+  const std::uint32_t answer = warming ? 0 : script_.NextDialogAnswer();
+  if (warming ? dialogsSeen_ == 2 : answer % 5 < 2) {
     ++figures_.dialogsCancelled;
     Log("  the dialog is cancelled");
     return;
   }
   MonkeyScript::Random pick(answer);
   const std::vector<std::wstring>& names = tree_.DialogNames();
+  const std::uint32_t count = warming ? std::uint32_t(names.size()) : 1 + pick.Below(3);
   std::wstring typed;
   std::vector<std::wstring> chosen;
-  for (std::uint32_t i = 0, count = 1 + pick.Below(3); i < count; ++i) {
-    const std::wstring& name = names[pick.Below(std::uint32_t(names.size()))];
+  for (std::uint32_t i = 0; i < count; ++i) {
+    const std::wstring& name = names[warming ? i : pick.Below(std::uint32_t(names.size()))];
     typed += (typed.empty() ? L"\"" : L" \"") + name + L"\"";
     chosen.push_back(tree_.DialogFolder() + L"\\" + name);
   }
-  dialogs_->Choose(typed);
+  dialogs_->Choose(typed, tree_.DialogFolder());
   ++figures_.dialogsChosen;
   Log("  the dialog is answered with " + scan::Path(typed).u8string());
   Choice(std::move(chosen));

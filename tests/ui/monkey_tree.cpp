@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <set>
 
 #include "window_fixture.h"
 
@@ -185,13 +186,21 @@ void MonkeyTree::Walk(const Folder& folder, const std::wstring& path,
 }
 
 std::vector<std::wstring> MonkeyTree::ListingOf(const std::vector<std::wstring>& named) const {
-  std::vector<std::wstring> listing;
+  std::vector<std::wstring> reached;
   for (const std::wstring& path : named) {
     if (const Folder* folder = Find(path)) {
-      Walk(*folder, path, listing);
+      Walk(*folder, path, reached);
     } else {
-      listing.push_back(path);
+      reached.push_back(path);
     }
+  }
+  // A file reached twice (named and in a named folder, or a folder named
+  // twice) is listed once, where it came first; the tree's names differ in
+  // more than letter case, so an exact comparison tells them apart.
+  std::vector<std::wstring> listing;
+  std::set<std::wstring> taken;
+  for (std::wstring& path : reached) {
+    if (taken.insert(path).second) listing.push_back(std::move(path));
   }
   return listing;
 }

@@ -40,7 +40,7 @@ class MonkeyTree {
   const std::vector<std::wstring>& Nameable() const { return nameable_; }
   // The list the window is to show for `named`: a file (or a path that is
   // not there) as it is, a folder by the checked files of its tree in the
-  // order of the walk.
+  // order of the walk; each file once, where it is first reached.
   std::vector<std::wstring> ListingOf(const std::vector<std::wstring>& named) const;
 
   // The folder the open-file dialog works in, and the names a user may
