@@ -26,6 +26,10 @@ namespace testing_ui {
 
 namespace {
 
+// The system keeps a cache of display device contexts, each a DC and its
+// two regions, that grows to the most ever in use at once (a dialog
+// painting over the window, say): room for two more than the warm-up made.
+constexpr long kDisplayContextRoom = 2 * 3;
 constexpr std::uint64_t kHeapSlack = 16 * 1024;
 constexpr std::uint64_t kHeapPerDialog = 256;
 
@@ -281,7 +285,7 @@ void MonkeyRun::CheckHoldings() {
   figures_.lastBytes = bytes;
   figures_.gdiObjects = std::max(figures_.gdiObjects, gdi);
   figures_.userObjects = std::max(figures_.userObjects, user);
-  if (gdi > level_.gdi || user > level_.user) {
+  if (gdi > level_.gdi + kDisplayContextRoom || user > level_.user) {
     Fail("the process holds " + std::to_string(gdi) + " GDI and " + std::to_string(user) +
          " window objects, where it held at most " + std::to_string(level_.gdi) + " and " +
          std::to_string(level_.user) + " during the warm-up");
