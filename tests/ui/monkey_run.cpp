@@ -141,7 +141,10 @@ void MonkeyRun::StartWindow(const std::vector<std::wstring>& named) {
   closeHandled_ = false;
   finishWaits_ = 0;
   lastIdle_ = std::chrono::steady_clock::now();
-  if (!named.empty()) Choice(tree_.ListingOf(named));
+  if (!named.empty()) {
+    ++figures_.listings;
+    Choice(tree_.ListingOf(named));
+  }
 }
 
 void MonkeyRun::WindowGone() {
@@ -331,6 +334,7 @@ void MonkeyRun::Retrieved(const MSG& msg) {
   if (msg.hwnd == formWindow_ && msg.message == WM_DROPFILES) {
     const auto drop = drops_.find(reinterpret_cast<HGLOBAL>(msg.wParam));
     if (drop != drops_.end()) {
+      ++figures_.listings;
       Choice(std::move(drop->second));
       drops_.erase(drop);
     }

@@ -38,6 +38,7 @@ struct MonkeyFigures {
   std::uint64_t scansStopped = 0;  // by Esc
   std::uint64_t scansClosed = 0;   // by closing the window
   std::uint64_t drops = 0;
+  std::uint64_t listings = 0;  // drops the window took and command lines with paths
   std::uint64_t dialogsChosen = 0;
   std::uint64_t dialogsCancelled = 0;
   std::uint64_t windows = 0;  // TForm1 windows started

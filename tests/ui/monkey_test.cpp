@@ -45,8 +45,9 @@ TEST(MonkeyTest, ASeededRandomUserFindsTheWindowTruthfulAtEveryStep) {
             << f.landed << " during scans and listings, " << f.unlanded
             << " meant for work that had ended, " << f.blocked << " while a dialog was up\n"
             << "monkey: scans " << f.scansCompleted << " completed, " << f.scansStopped
-            << " stopped by Esc, " << f.scansClosed << " ended by a close; " << f.drops
-            << " drops, dialogs " << f.dialogsChosen << " answered and " << f.dialogsCancelled
+            << " stopped by Esc, " << f.scansClosed << " ended by a close; " << f.listings
+            << " listings of " << f.drops << " drops and the command lines, dialogs "
+            << f.dialogsChosen << " answered and " << f.dialogsCancelled
             << " cancelled; " << f.windows << " windows\n"
             << "monkey: longest wait for an answer " << f.longestAnswer.count()
             << " ms; committed memory " << f.firstBytes / 1024 << " KiB at first, "
