@@ -88,7 +88,7 @@ TEST_F(StopThenChooseTest, WhatIsDroppedRightAfterEscIsListed) {
     }
     Pump();
     ASSERT_GE(steps, 50);
-    const std::vector<std::wstring>& listed = form->ListBox2.Items();
+    const std::vector<std::wstring> listed = Shown(form->ListBox2);
     EXPECT_TRUE(listed == droppedFiles)
         << "the list has " << listed.size() << " entries, the dropped files are " << droppedFiles.size();
     EXPECT_TRUE(form->SButton2.Enabled());
