@@ -461,11 +461,12 @@ def main():
         print(f"\nscancli per-file cost, {BIG_BASE} records vs 5: x{per_file:.2f} "
               f"({statistics.median(scancli_big.walls) / files * 1e6:.2f} vs "
               f"{statistics.median(scancli5.walls) / files * 1e6:.2f} us per file)")
-        ratio = next(r for r in rows if r["tool"] == "scancli")["ratio_to_floor"]
+        # Against the floor that keeps its base open the scan is set no
+        # target: a scan reopens the base for every file, so its floor is
+        # floor-reopen, whose target is above.
         peak = max(r["peak_rss_mib"] for r in rows if r["tool"] == "scancli" or
                    r["tool"] == f"scancli-{BIG_BASE}")
-        targets += [("scancli within 1.3x of the floor with 5 records", ratio <= 1.3, f"x{ratio:.2f}"),
-                    (f"per-file cost with {BIG_BASE} records within 1.5x of 5", per_file <= 1.5,
+        targets += [(f"per-file cost with {BIG_BASE} records within 1.5x of 5", per_file <= 1.5,
                      f"x{per_file:.2f}"),
                     ("scancli peak memory under 16 MiB", peak < 16, f"{peak:.1f} MiB")]
     for text, met, figure in targets:

@@ -517,7 +517,7 @@ int Bench::Report() const {
     const std::string id = Utf8(kit.id);
     row("window / scancli.exe", id, "window/" + id, "scancli/" + id,
         timings_.Ratio("window/" + id, "scancli/" + id, 0, scancliStart),
-        kit.id == L"c" ? 0 : 1.5);
+        kit.id == L"c" ? 0 : 1.2);
   }
   for (const Kit& kit : o_.kits) {
     if (o_.before.empty()) break;

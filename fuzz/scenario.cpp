@@ -17,7 +17,7 @@ constexpr std::uint64_t kOffsets[] = {135, 2000, 7000, 10000};
 constexpr int kErrors[] = {kAccessDenied, kSharingViolation, kIoDeviceError, kNotRegularFile,
                            kFileOffline};
 // Where reads start to fail: at once, or after one, two or three probes.
-constexpr std::uint64_t kReadErrorStarts[] = {0, 136, 2001, 7001};
+constexpr std::uint64_t kReadErrorStarts[] = {0, 155, 2020, 7020};
 constexpr std::int64_t kClockSteps[] = {0, 1, 9, 10, 11, 1000};
 
 IoError AnError(FuzzedDataProvider& in) { return IoError{in.PickValueInArray(kErrors)}; }

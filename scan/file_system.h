@@ -107,6 +107,9 @@ struct ReadAheadPlan {
 // a junction is a Link, whatever it points to.
 enum class EntryKind { File, Folder, Link, Other };
 
+// A listing limit that takes every name a folder holds.
+inline constexpr std::size_t kWholeFolder = static_cast<std::size_t>(-1);
+
 struct FolderEntry {
   Path name;  // the name alone, without the folder's path
   EntryKind kind = EntryKind::Other;
@@ -155,8 +158,11 @@ class FileSystem {
   virtual Result<EntryKind> KindOf(const Path& /*path*/) { return EntryKind::File; }
 
   // The names in the folder at `path`, without "." and "..", in no
-  // particular order. A file system without folders has none to list.
-  virtual Result<std::vector<FolderEntry>> ListFolder(const Path& /*path*/) {
+  // particular order; no more than `limit` of them, the listing ending there
+  // in a folder that holds more. A file system without folders has none to
+  // list.
+  virtual Result<std::vector<FolderEntry>> ListFolder(const Path& /*path*/,
+                                                      std::size_t /*limit*/) {
     return IoError{kPathNotFound};
   }
 

@@ -8,14 +8,17 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/uio.h>
 #include <time.h>
 #include <unistd.h>
 
 #include <array>
+#include <atomic>
 #include <cerrno>
 #include <climits>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 
@@ -24,6 +27,16 @@
 namespace scan {
 namespace {
 
+// The kernel's count of a file's cached pages (cachestat, Linux 6.5), which
+// the C library of older systems does not declare.
+constexpr long kCachestat = 451;
+struct PageRange {
+  std::uint64_t offset;
+  std::uint64_t length;
+};
+struct PageCounts {
+  std::uint64_t cached, dirty, writeback, evicted, recentlyEvicted;
+};
 // errno in the code space the rest of the program speaks.
 IoError Translate(int err) {
   switch (err) {
@@ -91,27 +104,50 @@ class LinuxFile final : public RandomAccessFile {
   }
 
   bool Prefetch(std::uint64_t offset, std::uint64_t length) override {
-    // Queues the reads of the missing pages and returns without waiting for
-    // them, so that one thread keeps the device busy with many files at once.
-    ::posix_fadvise(fd_.get(), static_cast<off_t>(offset), static_cast<off_t>(length),
-                    POSIX_FADV_WILLNEED);
-    // Asked only now: a read that finds no page at all in the cache starts
-    // the kernel's own read-ahead, several times the span, while pages
-    // that are on their way make it give up at once. A page that the
-    // device delivered within these microseconds counts as cached.
-    return Cached(offset, length);
-  }
-
- private:
-  // Whether every byte of the range is in the page cache: a read that may
-  // not wait for the device (RWF_NOWAIT) then comes back whole. Reads a few
-  // pages at most; a longer range counts as not cached.
-  bool Cached(std::uint64_t offset, std::uint64_t length) const {
+    // The kernel counts the cached pages without reading them (cachestat,
+    // Linux 6.5). Counted before the reads are asked for: the pages those
+    // put in the cache would count at once, long before their bytes arrive.
+    if (const std::optional<bool> cached = PagesCounted(offset, length)) {
+      if (!*cached) AskForPages(offset, length);
+      return *cached;
+    }
+    // A kernel that cannot count is asked with a read that may not wait for
+    // the device (RWF_NOWAIT), which comes back whole only from the cache.
+    // Asked only after the reads: a read that finds no page at all starts
+    // the kernel's own read-ahead, several times the span, while pages that
+    // are on their way make it give up at once. It also gives up at a page
+    // marked for the kernel's read-ahead, cached or not, which on a warm
+    // cache would start the read-ahead for nothing; hence the count.
+    AskForPages(offset, length);
     std::array<std::uint8_t, 16 * 1024> scratch;
     if (length > scratch.size()) return false;
     iovec into{scratch.data(), static_cast<std::size_t>(length)};
     const ssize_t n = ::preadv2(fd_.get(), &into, 1, static_cast<off_t>(offset), RWF_NOWAIT);
     return n == static_cast<ssize_t>(length);
+  }
+
+ private:
+  // Queues the reads of the missing pages and returns without waiting for
+  // them, so that one thread keeps the device busy with many files at once.
+  void AskForPages(std::uint64_t offset, std::uint64_t length) const {
+    ::posix_fadvise(fd_.get(), static_cast<off_t>(offset), static_cast<off_t>(length),
+                    POSIX_FADV_WILLNEED);
+  }
+
+  // Whether the kernel counts every page of the range as cached; nothing
+  // when it cannot count them.
+  std::optional<bool> PagesCounted(std::uint64_t offset, std::uint64_t length) const {
+    static std::atomic<bool> counts{true};
+    if (!counts.load(std::memory_order_relaxed)) return std::nullopt;
+    const PageRange range{offset, length};
+    PageCounts pages{};
+    if (::syscall(kCachestat, fd_.get(), &range, &pages, 0) != 0) {
+      if (errno == ENOSYS || errno == EPERM) counts.store(false, std::memory_order_relaxed);
+      return std::nullopt;
+    }
+    static const std::uint64_t page = static_cast<std::uint64_t>(::sysconf(_SC_PAGESIZE));
+    const std::uint64_t first = offset / page, last = (offset + length - 1) / page;
+    return pages.cached >= last - first + 1;
   }
 
   Descriptor fd_;
@@ -165,7 +201,7 @@ class LinuxFileSystem final : public FileSystem {
     return KindOfMode(st.st_mode);
   }
 
-  Result<std::vector<FolderEntry>> ListFolder(const Path& path) override {
+  Result<std::vector<FolderEntry>> ListFolder(const Path& path, std::size_t limit) override {
     const int fd = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0) return Translate(errno);
     // The stream owns the descriptor from here on.
@@ -176,7 +212,7 @@ class LinuxFileSystem final : public FileSystem {
       return Translate(err);
     }
     std::vector<FolderEntry> entries;
-    for (;;) {
+    while (entries.size() < limit) {
       errno = 0;
       const dirent* entry = ::readdir(dir.get());
       if (!entry) break;

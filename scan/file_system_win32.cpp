@@ -255,7 +255,7 @@ class Win32FileSystem final : public FileSystem {
     return (*attributes & FILE_ATTRIBUTE_DIRECTORY) ? EntryKind::Folder : EntryKind::File;
   }
 
-  Result<std::vector<FolderEntry>> ListFolder(const Path& path) override {
+  Result<std::vector<FolderEntry>> ListFolder(const Path& path, std::size_t limit) override {
     const Result<Path> where = VerbatimOf(path);
     if (!where) return where.error();
     std::wstring pattern = where->native();
@@ -277,6 +277,7 @@ class Win32FileSystem final : public FileSystem {
     do {
       const std::wstring_view name = found.cFileName;
       if (name == L"." || name == L"..") continue;
+      if (entries.size() == limit) return entries;
       entries.push_back({Path(std::wstring(name)), KindOfFound(found)});
     } while (::FindNextFileW(find.get(), &found));
     if (::GetLastError() != ERROR_NO_MORE_FILES) return LastError();

@@ -5,6 +5,7 @@
 #include <functional>
 #include <iterator>
 #include <optional>
+#include <string_view>
 #include <type_traits>
 #include <unordered_map>
 
@@ -58,11 +59,83 @@ class Taken {
   std::unordered_multimap<std::size_t, std::size_t> byHash_;
 };
 
+// What each named path is, with few questions to the file system. Files
+// named by the hundred (a selection dropped from one folder, a list another
+// program wrote) mostly share a few folders, and one listing of such a
+// folder tells its named files from its named folders at a fraction of the
+// cost of asking after each. A name the listing does not settle (a link,
+// which is followed, or a name it lacks, or spells otherwise) is asked after
+// on its own. The listing of a folder that holds far more names than were
+// named in it would cost more than it spares: it is cut short and not used.
+class NamedKinds {
+ public:
+  NamedKinds(FileSystem& fs, const std::vector<Path::string_type>& named) : fs_(fs) {
+    for (const Path::string_type& path : named) ++namedIn_[FolderPart(path)];
+  }
+
+  // What `canonical`, the canonical form of the named `path`, is, links
+  // followed.
+  Result<EntryKind> Of(const Path::string_type& path, const Path& canonical) {
+    const auto named = namedIn_.find(FolderPart(path));
+    if (named != namedIn_.end() && named->second >= kNamedToList) {
+      const Path::string_type& full = canonical.native();
+      const std::size_t slash = full.find_last_of(kSeparators);
+      // A root's own files are asked after: its path is more than the part
+      // before the name.
+      if (slash != Path::string_type::npos && slash > 0 && slash + 1 < full.size()) {
+        const Listing& listing = ListingOf(full.substr(0, slash), named->second);
+        const auto found = listing.find(full.substr(slash + 1));
+        if (found != listing.end() && found->second != EntryKind::Link) return found->second;
+      }
+    }
+    return fs_.KindOf(canonical);
+  }
+
+ private:
+  using Text = std::basic_string_view<Unit>;
+  using Listing = std::unordered_map<Path::string_type, EntryKind>;
+
+  // A folder is listed once at least this many named paths lie in it...
+  static constexpr std::size_t kNamedToList = 16;
+  // ... and its listing used if it holds no more than this many names for
+  // each of them: a name listed costs far less than a question.
+  static constexpr std::size_t kListedPerNamed = 8;
+
+  // The part of the named path before its name, as named: paths that share
+  // it lie in one folder.
+  static Text FolderPart(const Path::string_type& path) {
+    const std::size_t slash = path.find_last_of(kSeparators);
+    return Text(path).substr(0, slash == Path::string_type::npos ? 0 : slash);
+  }
+
+  const Listing& ListingOf(Path::string_type folder, std::size_t named) {
+    // Named files come mostly a folder at a time.
+    if (last_ != listings_.end() && last_->first == folder) return last_->second;
+    auto [it, added] = listings_.try_emplace(std::move(folder));
+    last_ = it;
+    if (!added) return it->second;
+    const std::size_t most = named * kListedPerNamed;
+    auto listed = fs_.ListFolder(Path(it->first), most + 1);
+    // A folder that cannot be listed, or holds too many names, leaves every
+    // named path in it to be asked after.
+    if (!listed || listed->size() > most) return it->second;
+    for (const FolderEntry& entry : *listed) it->second.emplace(entry.name.native(), entry.kind);
+    return it->second;
+  }
+
+  static constexpr Unit kSeparators[] = {Unit('/'), Unit(Path::preferred_separator), Unit(0)};
+
+  FileSystem& fs_;
+  std::unordered_map<Text, std::size_t> namedIn_;
+  std::unordered_map<Path::string_type, Listing> listings_;
+  std::unordered_map<Path::string_type, Listing>::iterator last_ = listings_.end();
+};
+
 // Lists `folder` and takes its files, sorted; returns its subfolders,
 // sorted. A folder that cannot be listed gives nothing.
 std::vector<Path> ListOne(FileSystem& fs, const Path& folder, Taken& files,
                           WalkObserver& observer) {
-  auto listed = fs.ListFolder(folder);
+  auto listed = fs.ListFolder(folder, kWholeFolder);
   if (!listed) {
     observer.FolderUnreadable(folder, listed.error());
     return {};
@@ -130,6 +203,7 @@ WalkResult ExpandNamedPaths(FileSystem& fs, const std::vector<Path::string_type>
                             Depth depth, WalkObserver& observer) {
   WalkResult result;
   Taken files(fs);
+  NamedKinds kinds(fs, named);
   for (const Path::string_type& path : named) {
     const Result<Path> canonical = fs.Canonical(Path(path));
     // A named file is checked whatever it is; the scan says what is wrong,
@@ -138,7 +212,7 @@ WalkResult ExpandNamedPaths(FileSystem& fs, const std::vector<Path::string_type>
       files.Add(path);
       continue;
     }
-    const auto kind = fs.KindOf(*canonical);
+    const Result<EntryKind> kind = kinds.Of(path, *canonical);
     if (!kind || *kind != EntryKind::Folder) {
       files.Add(canonical->native());
     } else if (depth == Depth::NamedOnly || result.stopped) {

@@ -4,6 +4,7 @@
 #include <iterator>
 #include <utility>
 
+#include "scan/probe_reader.h"
 #include "scan/scan_files.h"
 #include "scan/signature_base.h"
 
@@ -24,9 +25,6 @@ constexpr std::uint64_t kPage = 4096;
 // fetches in a row found their bytes cached.
 constexpr unsigned kCachedRunToRest = 16;
 constexpr std::size_t kSampleStride = 64;
-
-constexpr std::uint64_t kFirstProbe = kProbeOffsets[0];
-constexpr std::uint64_t kProbesEnd = kProbeOffsets[std::size(kProbeOffsets) - 1] + kRecordSize;
 
 // Whether every page from the first probe's to the last probe's holds a
 // probe: then one span asks for the probes' pages and no other.

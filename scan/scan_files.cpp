@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "scan/base_snapshot.h"
+#include "scan/probe_reader.h"
 #include "scan/read_ahead.h"
 
 namespace scan {
@@ -58,6 +59,7 @@ class Scan {
     }
     std::optional<IoError> readError;
     if ((*file)->Size() > kSizeGate) {
+      ProbeReader probes(**file);
       bool probingFailed = false;
       bool baseRead = false;
       for (const std::uint64_t offset : kProbeOffsets) {
@@ -66,7 +68,7 @@ class Scan {
         // on, are still read but never compared. A read that fails is not a
         // short file: the file was not checked, and nothing more of it is read.
         Signature probe;
-        auto got = (*file)->ReadAt(offset, probe.data(), probe.size());
+        auto got = probes.Read(offset, probe);
         if (!got) {
           readError = got.error();
           break;

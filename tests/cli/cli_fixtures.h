@@ -91,9 +91,10 @@ class ScriptedFileSystem final : public scan::FileSystem {
     return inner_.OpenForReading(path, sharing);
   }
   scan::Result<scan::EntryKind> KindOf(const scan::Path& path) override { return inner_.KindOf(path); }
-  scan::Result<std::vector<scan::FolderEntry>> ListFolder(const scan::Path& path) override {
+  scan::Result<std::vector<scan::FolderEntry>> ListFolder(const scan::Path& path,
+                                                          std::size_t limit) override {
     ++listings;
-    return inner_.ListFolder(path);
+    return inner_.ListFolder(path, limit);
   }
   std::int64_t Now() override { return inner_.Now(); }
   std::int64_t TimestampResolution() override { return inner_.TimestampResolution(); }

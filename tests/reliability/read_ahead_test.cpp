@@ -6,7 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <functional>
 #include <stdexcept>
+#include <thread>
 
 #include "hostile_cases.h"
 #include "open_handles.h"
@@ -49,8 +52,9 @@ class ReadAheadEndingTest : public ::testing::TestWithParam<Ending> {
   }
 
   // Scans the list with `fs`, ended as `e` says; the exception the observer
-  // threw, if any, is caught here.
-  Scanned ScanEndedBy(const Ending& e, FileSystem& fs, const Path& base) {
+  // threw, if any, is caught here. `atProbe` runs at every probe.
+  Scanned ScanEndedBy(const Ending& e, FileSystem& fs, const Path& base,
+                      const std::function<void()>& atProbe = [] {}) {
     Recorder recorder;
     int finished = 0;
     bool pastHalfway = false;
@@ -60,7 +64,10 @@ class ReadAheadEndingTest : public ::testing::TestWithParam<Ending> {
       if (e.atHalfway) e.atHalfway(base);
       if (e.fail) throw std::runtime_error("the observer failed");
     };
-    recorder.onProbe = [&](const Path&) { return !(e.cancel && pastHalfway); };
+    recorder.onProbe = [&](const Path&) {
+      atProbe();
+      return !(e.cancel && pastHalfway);
+    };
     Scanned scanned;
     try {
       scanned.outcome = ScanFiles(FixedFileList(paths_), 5, base, recorder, fs);
@@ -91,7 +98,16 @@ TEST_P(ReadAheadEndingTest, ThreadsEndAndFilesCloseWithTheScan) {
   ASSERT_GT(handles, 0);
   ASSERT_GT(threads, 0);
 
-  const Scanned with = ScanEndedBy(e, spy, base);
+  // The scan waits at its probes until a thread has opened a file ahead of
+  // it (for five seconds at most): on a busy machine the threads may
+  // otherwise wake only after the scan has passed every entry handed to
+  // them, which they then leave to it.
+  const auto threadsHadTheirTurn = [&spy] {
+    for (int waited = 0; spy.OpensOffThread() == 0 && waited < 5000; ++waited) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+  };
+  const Scanned with = ScanEndedBy(e, spy, base, threadsHadTheirTurn);
 
   EXPECT_EQ(OpenHandleCount(), handles);
   EXPECT_EQ(WaitForThreadCount(threads), threads);

@@ -23,6 +23,8 @@
 
 #include "scan/file_system_win32.h"
 #else
+#include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #endif
@@ -61,6 +63,46 @@ TEST_F(FileSystemContractTest, ReadsAtOffsetsAndShortAtTheEnd) {
   EXPECT_EQ(Read(**f, 16, 20), "");
   EXPECT_EQ(Read(**f, 1ull << 40, 20), "");
 }
+
+#ifdef __linux__
+// A file just written and read whole has every page in the cache, and the
+// read-ahead is told so: it rests on a warm cache rather than start its
+// threads. Up to its last byte, and over a range that ends inside a page.
+TEST_F(FileSystemContractTest, PagesInTheCacheAreToldCached) {
+  const Path p = Make("cached.bin", std::string(12000, 'x'));
+  auto f = os_.OpenForReading(p, Sharing::ReadWriteDelete);
+  ASSERT_TRUE(f.ok());
+  EXPECT_EQ(Read(**f, 0, 12000).size(), 12000u);
+  EXPECT_TRUE((*f)->Prefetch(0, 12000));
+  EXPECT_TRUE((*f)->Prefetch(135, 9885));
+}
+
+// Pages that are not in the cache are told so, and asked for: the answer
+// is taken before the reads are queued, whose pages enter the cache at once,
+// long before their bytes arrive, and would otherwise count as cached.
+TEST_F(FileSystemContractTest, PagesNotInTheCacheAreToldNotCachedAndAskedFor) {
+  const Path p = Make("cold.bin", std::string(12000, 'x'));
+  {
+    const int fd = ::open(p.c_str(), O_RDONLY);
+    ASSERT_GE(fd, 0);
+    ::fdatasync(fd);
+    ::posix_fadvise(fd, 0, 0, POSIX_FADV_DONTNEED);
+    // Asked through a mapping, which reads nothing (a read that may not
+    // wait would start the kernel's read-ahead of the very pages).
+    void* mapped = ::mmap(nullptr, 12000, PROT_READ, MAP_SHARED, fd, 0);
+    ::close(fd);
+    ASSERT_NE(mapped, MAP_FAILED);
+    unsigned char resident[3] = {};
+    const bool dropped = ::mincore(mapped, 12000, resident) == 0 && !(resident[0] & 1);
+    ::munmap(mapped, 12000);
+    if (!dropped) GTEST_SKIP() << "this file system keeps the file's pages (tmpfs?)";
+  }
+  auto f = os_.OpenForReading(p, Sharing::ReadWriteDelete);
+  ASSERT_TRUE(f.ok());
+  EXPECT_FALSE((*f)->Prefetch(135, 9885));
+  EXPECT_EQ(Read(**f, 135, 20), std::string(20, 'x'));
+}
+#endif
 
 TEST_F(FileSystemContractTest, NeverCreatesAFile) {
   auto f = os_.OpenForReading(dir_ / "missing.exe", Sharing::ReadWriteDelete);

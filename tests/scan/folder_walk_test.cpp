@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -198,6 +199,85 @@ TEST(FolderWalkMemoryTest, NamedFoldersAreCountedOrTheirSubfoldersToldOf) {
   EXPECT_EQ(listed.files, Natives({Native("t/1.exe"), Native("u.exe"), Native("flat/3.exe")}));
   EXPECT_EQ(listed.foldersNotListed, 0u);
   EXPECT_EQ(own.notEntered, std::vector<Path>{Native("t")});
+}
+
+// Asks an in-memory file system, and counts the questions about kinds and
+// the listings.
+class AskCounter final : public FileSystem {
+ public:
+  explicit AskCounter(MemoryFileSystem& inner) : inner_(inner) {}
+  Result<std::unique_ptr<RandomAccessFile>> OpenForReading(const Path& path,
+                                                           Sharing sharing) override {
+    return inner_.OpenForReading(path, sharing);
+  }
+  Result<EntryKind> KindOf(const Path& path) override {
+    ++kindAsked;
+    return inner_.KindOf(path);
+  }
+  Result<std::vector<FolderEntry>> ListFolder(const Path& path, std::size_t limit) override {
+    listings.push_back(path);
+    return inner_.ListFolder(path, limit);
+  }
+  std::int64_t Now() override { return inner_.Now(); }
+  std::int64_t TimestampResolution() override { return inner_.TimestampResolution(); }
+
+  int kindAsked = 0;
+  std::vector<Path> listings;
+
+ private:
+  MemoryFileSystem& inner_;
+};
+
+struct ManyNamedCase {
+  const char* name;
+  int named;        // m/f00.exe and on, of the folder's 20; three more are named besides
+  bool listable;    // whether m can be listed
+  bool crowded;     // whether m holds 200 other names besides
+  int kindAsked;    // questions after the kinds of the named paths
+  int listingsOfM;  // listings of m
+};
+
+// Files named by the dozen in one folder are told apart by a listing of the
+// folder; the kinds come out the same whether it is listed or not. A link is
+// followed and a name the folder lacks asked after on its own; the listing of
+// a folder far larger than what was named in it is cut and not used, and one
+// that fails is no unreadable folder of the walk.
+TEST(FolderWalkMemoryTest, ManyFilesNamedInOneFolderAreToldApartByItsListing) {
+  const ManyNamedCase cases[] = {
+      {"many named", 20, true, false, 2, 1},
+      {"few named", 12, true, false, 12 + 3, 0},
+      {"a crowded folder", 20, true, true, 20 + 3, 1},
+      {"a folder that cannot be listed", 20, false, false, 20 + 3, 1},
+  };
+  for (const ManyNamedCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    MemoryFileSystem memory;
+    std::vector<Path::string_type> named, expected;
+    for (int i = 0; i < 20; ++i) {
+      const Path file = Native("m/f" + std::to_string(100 + i).substr(1) + ".exe");
+      memory.Write(file, {});
+      if (i < c.named) named.push_back(file.native());
+    }
+    for (int i = 0; c.crowded && i < 200; ++i) memory.Write(Native("m/z" + std::to_string(i)), {});
+    memory.Write(Native("m/sub/s.exe"), {});
+    memory.Write(Native("other/o.exe"), {});
+    memory.AddLink(Native("m/ln.exe"), Native("other/o.exe"));
+    if (!c.listable) memory.FailListing(Native("m"), IoError{kAccessDenied});
+    expected = named;
+    for (const char* more : {"m/sub", "m/ln.exe", "m/missing.exe"}) named.push_back(Native(more));
+    expected.push_back(Native("m/sub/s.exe"));
+    expected.push_back(Native("m/ln.exe"));
+    expected.push_back(Native("m/missing.exe"));
+    AskCounter fs(memory);
+    Recorder observer;
+
+    const WalkResult result = ExpandNamedPaths(fs, named, Depth::OwnFiles, observer);
+
+    EXPECT_EQ(result.files, expected);
+    EXPECT_EQ(fs.kindAsked, c.kindAsked);
+    EXPECT_EQ(std::count(fs.listings.begin(), fs.listings.end(), Native("m")), c.listingsOfM);
+    EXPECT_TRUE(observer.unreadable.empty());
+  }
 }
 
 // A file reached more than once through folders and names given together

@@ -93,8 +93,9 @@ TEST_F(ReadAheadTest, EveryEntryIsFetchedOnceBeforeItsTurnAndNoneBeyondReach) {
     EXPECT_EQ(seen[k][k], k == 0 ? 0 : 1);
     for (std::size_t j = k + kAhead + 1; j < paths.size(); ++j) EXPECT_EQ(seen[k][j], 0) << j;
   }
-  // One fetch and four probes each; the first file only its probes.
-  for (std::size_t k = 0; k < paths.size(); ++k) EXPECT_EQ(fs_.ReadCount(paths[k]), k == 0 ? 4 : 5);
+  // One fetch and the one read of the probes each; the first file only its
+  // probes.
+  for (std::size_t k = 0; k < paths.size(); ++k) EXPECT_EQ(fs_.ReadCount(paths[k]), k == 0 ? 1 : 2);
   EXPECT_EQ(fs_.OpenCount(), 0);
 }
 
@@ -233,11 +234,11 @@ TEST(ReadAheadListTest, ListReplacedMidScanIsFollowedAndReportsAsWithout) {
   EXPECT_EQ(without.fetches, 10);
   // Entries that left the list before they came within reach were never
   // read; the new entries that came within reach were fetched once before
-  // their turn, besides their four probes.
+  // their turn, besides the one read of their probes.
   for (const char* gone : {"a6", "a7", "a8", "a9"}) EXPECT_EQ(with.reads.at(gone), 0) << gone;
   for (const char* late : {"b8", "b9"}) {
-    EXPECT_EQ(without.reads.at(late), 4) << late;
-    EXPECT_EQ(with.reads.at(late), 5) << late;
+    EXPECT_EQ(without.reads.at(late), 1) << late;
+    EXPECT_EQ(with.reads.at(late), 2) << late;
   }
 }
 

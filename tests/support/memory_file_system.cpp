@@ -23,7 +23,7 @@ class MemoryFile final : public RandomAccessFile {
 
   Result<std::size_t> ReadAt(std::uint64_t offset, std::uint8_t* buffer, std::size_t length) override {
     ++node_->reads;
-    if (node_->readError && offset >= node_->readErrorFrom) return *node_->readError;
+    if (node_->readError && offset + length > node_->readErrorFrom) return *node_->readError;
     const Bytes& bytes = node_->bytes;
     if (offset >= bytes.size()) return std::size_t{0};
     const std::size_t n = std::min<std::size_t>(length, bytes.size() - offset);
@@ -112,7 +112,7 @@ Result<EntryKind> MemoryFileSystem::KindOf(const Path& path) {
   return *kind;
 }
 
-Result<std::vector<FolderEntry>> MemoryFileSystem::ListFolder(const Path& path) {
+Result<std::vector<FolderEntry>> MemoryFileSystem::ListFolder(const Path& path, std::size_t limit) {
   if (auto error = listingErrors_.find(path.native()); error != listingErrors_.end()) {
     return error->second;
   }
@@ -134,7 +134,9 @@ Result<std::vector<FolderEntry>> MemoryFileSystem::ListFolder(const Path& path) 
   for (const auto& l : links_) add(l.first);
   std::vector<FolderEntry> entries;
   // Backwards, as no real folder promises an order.
-  for (auto it = names.rbegin(); it != names.rend(); ++it) entries.push_back({it->first, it->second});
+  for (auto it = names.rbegin(); it != names.rend() && entries.size() < limit; ++it) {
+    entries.push_back({it->first, it->second});
+  }
   return entries;
 }
 

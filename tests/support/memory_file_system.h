@@ -26,8 +26,8 @@ class MemoryFileSystem final : public FileSystem {
   void Remove(const Path& path);
   // Every open of `path` fails with `error` from now on.
   void FailOpen(const Path& path, IoError error);
-  // Every read of `path` that starts at `from` or later fails with `error`
-  // from now on, as on a bad sector.
+  // Every read of `path` that reaches byte `from` fails with `error` from
+  // now on, as on a bad sector there.
   void FailReads(const Path& path, IoError error, std::uint64_t from = 0);
   // Gives the file Windows attributes; those that mark it stored elsewhere
   // (StoredElsewhere) make every open fail with kFileOffline, as the
@@ -54,7 +54,7 @@ class MemoryFileSystem final : public FileSystem {
   Result<std::unique_ptr<RandomAccessFile>> OpenForReading(const Path& path, Sharing sharing) override;
   bool HeldForWriting(const Path& path) override;
   Result<EntryKind> KindOf(const Path& path) override;
-  Result<std::vector<FolderEntry>> ListFolder(const Path& path) override;
+  Result<std::vector<FolderEntry>> ListFolder(const Path& path, std::size_t limit) override;
   std::int64_t Now() override { return now_; }
   std::int64_t TimestampResolution() override { return 10; }
   // A page, as on Windows, unless a test sets it.
