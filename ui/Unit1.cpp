@@ -86,7 +86,7 @@ class TForm1::ScanView final : public scan::ScanObserver {
 
   bool EntryStarting(std::size_t) override {
     pump_.IfDue();
-    return !form_.Ending();
+    return !form_.ScanEnding();
   }
 
   bool ProbeAnnounced(const scan::Path& path) override {
@@ -96,7 +96,7 @@ class TForm1::ScanView final : public scan::ScanObserver {
       form_.Label2.SetText(Familiar(path.native()));
     }
     pump_.IfDue();
-    return !form_.Ending();
+    return !form_.ScanEnding();
   }
 
   void FindingMade(const scan::Finding& finding) override {
@@ -173,7 +173,7 @@ class TForm1::ListingView final : public scan::WalkObserver {
   }
 
   // Whether the listing is to stop, or its list to be dropped.
-  bool overtaken() const { return form_.Ending() || form_.listChoices_ != choice_; }
+  bool overtaken() const { return form_.ListingEnding() || form_.listChoices_ != choice_; }
 
   std::vector<UncheckedFile>& unreadable() { return unreadable_; }
 
@@ -294,6 +294,7 @@ void TForm1::ListFiles(std::vector<scan::Path::string_type> named) {
     while (toList_) {
       const std::vector<scan::Path::string_type> paths = std::move(*toList_);
       toList_.reset();
+      stopListing_ = false;  // an Esc before these came was for what ran then
       ListingView view(*this);
       scan::WalkResult walked =
           scan::ExpandNamedPaths(fs_, paths, scan::Depth::WholeTree, view);
@@ -396,11 +397,19 @@ void TForm1::ShowUnchecked(const std::vector<UncheckedFile>& unchecked) {
 }
 
 void TForm1::Stop() {
-  if (scanning_ || listing_) stopRequested_ = true;
+  if (scanning_) stopScan_ = true;
+  if (listing_) {
+    stopListing_ = true;
+    toList_.reset();  // and what was waiting to be listed after it
+  }
 }
 
-bool TForm1::Ending() const {
-  return closeRequested_ || stopRequested_ || vcl::Application().Terminated();
+bool TForm1::ScanEnding() const {
+  return closeRequested_ || stopScan_ || vcl::Application().Terminated();
+}
+
+bool TForm1::ListingEnding() const {
+  return closeRequested_ || stopListing_ || vcl::Application().Terminated();
 }
 
 bool TForm1::CloseQuery() {
@@ -411,6 +420,7 @@ bool TForm1::CloseQuery() {
 
 void TForm1::SettleWhenIdle() {
   if (scanning_ || listing_) return;
-  stopRequested_ = false;
+  stopScan_ = false;
+  stopListing_ = false;
   if (closeRequested_) Close();
 }

@@ -68,7 +68,9 @@ class TForm1 : public vcl::TForm {
   // while it runs. Does nothing while a scan or a listing runs.
   void SButton2Click();
   // Stops the scan at its next file or probe, keeping what it found so far,
-  // and a listing at its next folder, keeping the list as it was (Esc).
+  // and a listing at its next folder, keeping the list as it was, with what
+  // was dropped to be listed after it (Esc). What comes after the stop, a
+  // drop on a scan that is stopping, say, is not stopped by it.
   void Stop();
 
   // Replaces the file list, as a choice in the dialog does, with the files
@@ -94,8 +96,10 @@ class TForm1 : public vcl::TForm {
   // Closes the window if a close was asked for while it was busy, and
   // forgets a stop once nothing runs.
   void SettleWhenIdle();
-  // Whether the scan or the listing under way is to end at its next step.
-  bool Ending() const;
+  // Whether the scan under way, or the listing under way, is to end at its
+  // next step.
+  bool ScanEnding() const;
+  bool ListingEnding() const;
   // Puts the files that were not checked on the unchecked page, and shows
   // its tab if there are any.
   void ShowUnchecked(const std::vector<UncheckedFile>& unchecked);
@@ -109,7 +113,10 @@ class TForm1 : public vcl::TForm {
   bool scanning_ = false;
   bool listing_ = false;
   bool closeRequested_ = false;
-  bool stopRequested_ = false;
+  // Esc stops what runs when it is pressed, and only that: files dropped
+  // right after it on a scan that is stopping are listed.
+  bool stopScan_ = false;
+  bool stopListing_ = false;
   // Label2 tells how far a stopped scan got; the next scan clears it.
   bool labelShowsStop_ = false;
   // Paths to list that came while a listing ran; it stops and takes them.

@@ -1,5 +1,6 @@
 #include "window_fixture.h"
 
+#include <commdlg.h>
 #include <shlobj.h>
 
 #include <algorithm>
@@ -70,7 +71,9 @@ DialogAnswers::~DialogAnswers() {
   activeAnswers = nullptr;
 }
 
-void DialogAnswers::Choose(std::wstring fileNames) { planned_.push_back(std::move(fileNames)); }
+void DialogAnswers::Choose(std::wstring fileNames, std::wstring folder) {
+  planned_.push_back({std::move(fileNames), std::move(folder)});
+}
 
 LRESULT CALLBACK DialogAnswers::Hook(int code, WPARAM wp, LPARAM lp) {
   if (activeAnswers) {
@@ -78,7 +81,10 @@ LRESULT CALLBACK DialogAnswers::Hook(int code, WPARAM wp, LPARAM lp) {
     wchar_t cls[16] = {};
     GetClassNameW(window, cls, 16);
     if (code == HCBT_ACTIVATE && std::wstring(cls) == L"#32770") activeAnswers->Answer(window);
-    if (code == HCBT_DESTROYWND) activeAnswers->answered_.erase(window);
+    if (code == HCBT_DESTROYWND) {
+      activeAnswers->answered_.erase(window);
+      activeAnswers->afterFolder_.erase(window);
+    }
   }
   return CallNextHookEx(nullptr, code, wp, lp);
 }
@@ -106,8 +112,31 @@ void DialogAnswers::Answer(HWND dialog) {
     PostMessageW(dialog, WM_COMMAND, IDCANCEL, 0);
     return;
   }
-  SetWindowTextW(fileName, planned_.front().c_str());
+  const Planned answer = std::move(planned_.front());
   planned_.pop_front();
+  wchar_t shown[MAX_PATH] = {};
+  SendMessageW(dialog, CDM_GETFOLDERPATH, MAX_PATH, reinterpret_cast<LPARAM>(shown));
+  if (!answer.folder.empty() && lstrcmpiW(shown, answer.folder.c_str()) != 0) {
+    // As a user does: the folder's path typed and confirmed takes the dialog
+    // there; the names are typed once that is done, when the timer comes
+    // after the posted confirmation.
+    SetWindowTextW(fileName, answer.folder.c_str());
+    PostMessageW(dialog, WM_COMMAND, IDOK, 0);
+    afterFolder_[dialog] = answer.fileNames;
+    SetTimer(dialog, 1, 0, &TypeNames);
+    return;
+  }
+  SetWindowTextW(fileName, answer.fileNames.c_str());
+  PostMessageW(dialog, WM_COMMAND, IDOK, 0);
+}
+
+void CALLBACK DialogAnswers::TypeNames(HWND dialog, UINT, UINT_PTR timer, DWORD) {
+  KillTimer(dialog, timer);
+  if (!activeAnswers) return;
+  const auto names = activeAnswers->afterFolder_.find(dialog);
+  if (names == activeAnswers->afterFolder_.end()) return;
+  SetWindowTextW(GetDlgItem(dialog, kFileNameBox), names->second.c_str());
+  activeAnswers->afterFolder_.erase(names);
   PostMessageW(dialog, WM_COMMAND, IDOK, 0);
 }
 

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <deque>
 #include <functional>
+#include <map>
 #include <memory>
 #include <set>
 #include <string>
@@ -54,8 +55,10 @@ class DialogAnswers {
   DialogAnswers& operator=(const DialogAnswers&) = delete;
 
   // Types `fileNames` (e.g. "\"a.exe\" \"b.exe\"") into the next open-file
-  // dialog and confirms.
-  void Choose(std::wstring fileNames);
+  // dialog and confirms; in `folder`, when one is given, wherever the
+  // dialog opens (the system opens it where a file was last chosen, which
+  // may be a folder of an earlier run).
+  void Choose(std::wstring fileNames, std::wstring folder = {});
 
   const std::vector<SeenDialog>& Seen() const { return seen_; }
 
@@ -64,10 +67,17 @@ class DialogAnswers {
 
  private:
   static LRESULT CALLBACK Hook(int code, WPARAM wp, LPARAM lp);
+  static void CALLBACK TypeNames(HWND dialog, UINT, UINT_PTR timer, DWORD);
   void Answer(HWND dialog);
 
+  struct Planned {
+    std::wstring fileNames;
+    std::wstring folder;
+  };
   HHOOK hook_ = nullptr;
-  std::deque<std::wstring> planned_;
+  std::deque<Planned> planned_;
+  // Names to type once the dialog has gone to the folder they are in.
+  std::map<HWND, std::wstring> afterFolder_;
   std::vector<SeenDialog> seen_;
   std::set<HWND> answered_;
 };

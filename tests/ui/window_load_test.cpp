@@ -5,13 +5,13 @@
 #include <windows.h>
 
 #include <commctrl.h>
-#include <winternl.h>
 
 #include <algorithm>
 #include <functional>
 #include <optional>
 #include <iostream>
 
+#include "gui_holdings.h"
 #include "open_handles.h"
 #include "ui/vcl/application.h"
 #include "ui/vcl/frame_pacer.h"
@@ -328,10 +328,8 @@ TEST_F(WindowLoadTest, AScanFullOfFindingsRepaintsAtTheDisplaysPaceWithItsDataAl
   EXPECT_EQ(label.events.back(), PaintWatch::kPainted);
 }
 
-// What this process holds: kernel handles, GDI objects and window objects.
-// Wine answers 0 to GetGuiResources; there the GDI objects are counted in
-// the process's own GDI handle table, and the windows of this thread stand
-// in for the window objects.
+// What this process holds: kernel handles, GDI objects and window objects
+// (see gui_holdings.h for how the last two are counted under Wine).
 struct Holdings {
   long handles = 0;
   long gdiObjects = 0;
@@ -346,48 +344,11 @@ std::ostream& operator<<(std::ostream& out, const Holdings& h) {
              << ", window objects " << h.userObjects;
 }
 
-// The GDI handle table the process environment block points to: 24-byte
-// entries, the object's type in the byte at offset 14, 0 for a free entry.
-long GdiObjectsInTable() {
-  using Query = LONG(WINAPI*)(HANDLE, PROCESSINFOCLASS, PVOID, ULONG, PULONG);
-  const auto query = reinterpret_cast<Query>(reinterpret_cast<void*>(
-      GetProcAddress(GetModuleHandleW(L"ntdll.dll"), "NtQueryInformationProcess")));
-  PROCESS_BASIC_INFORMATION info{};
-  if (!query || query(GetCurrentProcess(), ProcessBasicInformation, &info, sizeof info, nullptr) < 0) {
-    return -1;
-  }
-  constexpr std::size_t kTableInPeb = 0xF8, kEntrySize = 24, kTypeAt = 14, kEntries = 0x10000;
-  const auto* peb = reinterpret_cast<const unsigned char*>(info.PebBaseAddress);
-  const auto* table = *reinterpret_cast<const unsigned char* const*>(peb + kTableInPeb);
-  if (!table) return -1;
-  long count = 0;
-  for (std::size_t i = 0; i < kEntries; ++i) count += table[i * kEntrySize + kTypeAt] != 0;
-  return count;
-}
-
-long WindowsOfThisThread() {
-  long count = 0;
-  EnumThreadWindows(
-      GetCurrentThreadId(),
-      [](HWND top, LPARAM count) -> BOOL {
-        auto& n = *reinterpret_cast<long*>(count);
-        ++n;
-        EnumChildWindows(
-            top, [](HWND, LPARAM count) -> BOOL { return ++*reinterpret_cast<long*>(count), TRUE; },
-            count);
-        return TRUE;
-      },
-      reinterpret_cast<LPARAM>(&count));
-  return count;
-}
-
 Holdings Count() {
   Holdings h;
   h.handles = scan::reliability::OpenHandleCount();
-  h.gdiObjects = long(GetGuiResources(GetCurrentProcess(), GR_GDIOBJECTS));
-  if (h.gdiObjects == 0) h.gdiObjects = GdiObjectsInTable();
-  h.userObjects = long(GetGuiResources(GetCurrentProcess(), GR_USEROBJECTS));
-  if (h.userObjects == 0) h.userObjects = WindowsOfThisThread();
+  h.gdiObjects = GdiObjects();
+  h.userObjects = UserObjects();
   return h;
 }
 
