@@ -26,8 +26,8 @@ class NamedForms {
   scan::Path Shown(const scan::Path& opened) const;
 
  private:
-  // Each named path's canonical form, and the path as named; only those
-  // whose two forms differ.
+  // Each named path's canonical form, and the path as named; empty while
+  // every path was named in its canonical form.
   std::unordered_map<scan::Path::string_type, scan::Path::string_type> named_;
 };
 
