@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cstring>
 #include <stdexcept>
+#include <utility>
 
 namespace vcl {
 
@@ -37,16 +38,29 @@ UINT TrackMenu(HMENU menu, POINT screen, HWND owner) {
                                             screen.y, owner, nullptr));
 }
 
+// Where a bar of `track` pixels between its arrows draws its thumb: its
+// length and its offset, in pixels, as the system works them out.
+std::pair<int, int> ThumbPixels(const SCROLLINFO& si, int track, int shortest) {
+  const int range = si.nMax - si.nMin + 1;
+  if (range <= 0 || track <= shortest) return {0, 0};
+  const int length = std::max(MulDiv(track, int(si.nPage), range), shortest);
+  const int last = si.nMax - std::max(int(si.nPage) - 1, 0);
+  const int offset = last <= si.nMin ? 0 : MulDiv(track - length, si.nPos - si.nMin, last - si.nMin);
+  return {length, offset};
+}
+
 // Sets a scroll bar's range, page and position. A bar redrawn at once costs
 // milliseconds on some systems, which a scan adding thousands of rows would
-// feel; so the frame is only marked for the next paint, and only when
-// something changed.
+// feel; so the frame is only marked for the next paint, and only when the
+// thumb moves or changes its length: a range that grows by a few rows a
+// frame, far beyond what the view shows, leaves its pixels as they were.
 void ApplyScrollInfo(HWND hwnd, int bar, const SCROLLINFO& wanted) {
   SCROLLINFO now{};
   now.cbSize = sizeof(now);
   now.fMask = SIF_RANGE | SIF_PAGE | SIF_POS;
-  if (GetScrollInfo(hwnd, bar, &now) && now.nMin == wanted.nMin && now.nMax == wanted.nMax &&
-      now.nPage == wanted.nPage && now.nPos == wanted.nPos) {
+  const bool known = GetScrollInfo(hwnd, bar, &now);
+  if (known && now.nMin == wanted.nMin && now.nMax == wanted.nMax && now.nPage == wanted.nPage &&
+      now.nPos == wanted.nPos) {
     return;
   }
   SetScrollInfo(hwnd, bar, &wanted, FALSE);
@@ -54,7 +68,12 @@ void ApplyScrollInfo(HWND hwnd, int bar, const SCROLLINFO& wanted) {
   // The bars lie outside the client area, past its right and bottom edges.
   RECT c{};
   GetClientRect(hwnd, &c);
-  const RECT area = bar == SB_VERT
+  const bool vertical = bar == SB_VERT;
+  const int arrow = GetSystemMetrics(vertical ? SM_CYVSCROLL : SM_CXHSCROLL);
+  const int track = (vertical ? c.bottom : c.right) - 2 * arrow;
+  const int shortest = GetSystemMetrics(vertical ? SM_CYVTHUMB : SM_CXHTHUMB);
+  if (known && ThumbPixels(now, track, shortest) == ThumbPixels(wanted, track, shortest)) return;
+  const RECT area = vertical
                         ? RECT{c.right, 0, c.right + GetSystemMetrics(SM_CXVSCROLL), c.bottom}
                         : RECT{0, c.bottom, c.right, c.bottom + GetSystemMetrics(SM_CYHSCROLL)};
   RedrawWindow(hwnd, &area, nullptr, RDW_FRAME | RDW_INVALIDATE);
