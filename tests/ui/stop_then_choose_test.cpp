@@ -34,11 +34,14 @@ class StopThenChooseTest : public WindowTest {
     StartProgram();
   }
 
-  // Presses Esc and drops `paths` at once: the drop comes right after the
-  // stop, in the same round of events.
+  // Presses Esc and drops `paths` at once, and the window handles both
+  // there and then, as when its pump comes due: the drop comes right after
+  // the stop, in the same round of events, while the scan or the listing
+  // still runs.
   void EscThenDrop(const std::vector<std::wstring>& paths) {
     PostKey(form->ListBox2.Handle(), VK_ESCAPE);
     PostDrop(paths);
+    Pump();
   }
 
   std::vector<std::wstring> small_;

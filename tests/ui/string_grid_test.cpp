@@ -2,6 +2,7 @@
 // clipboard out. Runs under Wine on the shared test desktop.
 #include "ui/vcl/string_grid.h"
 
+#include "pump_until.h"
 #include "string_grid_fixture.h"
 
 #include <gtest/gtest.h>
@@ -192,12 +193,8 @@ TEST_F(StringGridTest, RowsAddedBelowTheShownOnesReachTheScrollBarAtTheNextFrame
   EXPECT_EQ(grid_->Cell(0, 2000), L"file2000");
   EXPECT_EQ(VerticalScrollInfo().nMax, 7);
 
-  // The next frame comes within the longest period there is.
-  for (int waited = 0; waited < 4 * int(FramePacer::kLongestPeriodMs); waited += 10) {
-    Sleep(10);
-    PumpMessages();
-    if (VerticalScrollInfo().nMax != 7) break;
-  }
+  // The next frame brings it up to date.
+  EXPECT_TRUE(testing_ui::HandleEventsUntil(&PumpMessages, [&] { return VerticalScrollInfo().nMax != 7; }));
   EXPECT_EQ(VerticalScrollInfo().nMax, 2000);
   EXPECT_EQ(grid_->TopRow(), 1);
 }

@@ -4,7 +4,9 @@
 #include <shlobj.h>
 
 #include <algorithm>
+#include <utility>
 
+#include "pump_until.h"
 #include "scan_fixtures.h"
 #include "ui/vcl/application.h"
 
@@ -141,6 +143,41 @@ void CALLBACK DialogAnswers::TypeNames(HWND dialog, UINT, UINT_PTR timer, DWORD)
 }
 
 void Pump() { vcl::Application().ProcessMessages(); }
+
+bool PumpUntil(const std::function<bool()>& done, std::chrono::milliseconds guard) {
+  return HandleEventsUntil(&Pump, done, guard);
+}
+
+namespace {
+// The watches of this thread share one hook.
+thread_local std::vector<TakenWatch*> takenWatches;
+thread_local HHOOK takenHook = nullptr;
+}  // namespace
+
+TakenWatch::TakenWatch(UINT message, std::function<void()> onTaken, WPARAM key)
+    : message_(message), key_(key), onTaken_(std::move(onTaken)) {
+  if (takenWatches.empty()) {
+    takenHook = SetWindowsHookExW(WH_GETMESSAGE, &Hook, nullptr, GetCurrentThreadId());
+  }
+  takenWatches.push_back(this);
+}
+
+TakenWatch::~TakenWatch() {
+  takenWatches.erase(std::find(takenWatches.begin(), takenWatches.end(), this));
+  if (takenWatches.empty()) UnhookWindowsHookEx(std::exchange(takenHook, nullptr));
+}
+
+LRESULT CALLBACK TakenWatch::Hook(int code, WPARAM wp, LPARAM lp) {
+  if (code == HC_ACTION && wp == PM_REMOVE) {
+    const MSG& msg = *reinterpret_cast<const MSG*>(lp);
+    for (TakenWatch* watch : std::vector<TakenWatch*>(takenWatches)) {
+      if (msg.message == watch->message_ && (watch->key_ == 0 || msg.wParam == watch->key_)) {
+        watch->onTaken_();
+      }
+    }
+  }
+  return CallNextHookEx(nullptr, code, wp, lp);
+}
 
 std::vector<std::wstring> Shown(const vcl::TListBox& list) {
   std::vector<std::wstring> shown;

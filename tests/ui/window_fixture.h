@@ -86,7 +86,37 @@ class DialogAnswers {
 std::wstring WindowText(HWND window);
 
 // Handles every pending event of this thread, the way the event loop does.
+// Called from inside a scan or a listing (a taskbar hook, a subclassed
+// label), it is the window's own pump coming due at that moment: what was
+// posted before it is handled there, in one round, during the work.
 void Pump();
+
+// Handles the events of this thread, and waits for more, until `done`
+// holds: for an event that comes later (a timer, a paint the window defers
+// to its next frame, another process). False if `done` did not come within
+// `guard`, which only keeps a broken program from hanging the run.
+bool PumpUntil(const std::function<bool()>& done,
+               std::chrono::milliseconds guard = std::chrono::seconds(60));
+
+// Calls `onTaken` whenever this thread takes `message` out of its queue to
+// handle it (for a key press, only that of `key`): the moment a posted event
+// reaches the window, whenever the window's pump came due. A test asserts on
+// what the window did from that moment on, which does not depend on how
+// fast the machine is.
+class TakenWatch {
+ public:
+  TakenWatch(UINT message, std::function<void()> onTaken, WPARAM key = 0);
+  ~TakenWatch();
+  TakenWatch(const TakenWatch&) = delete;
+  TakenWatch& operator=(const TakenWatch&) = delete;
+
+ private:
+  static LRESULT CALLBACK Hook(int code, WPARAM wp, LPARAM lp);
+
+  const UINT message_;
+  const WPARAM key_;
+  const std::function<void()> onTaken_;
+};
 
 // The entries of a list box as it shows them (LB_GETTEXT): for the window's
 // list, the paths as people know them, whatever form the scan opens them in.
@@ -102,26 +132,6 @@ HGLOBAL DropOf(const std::vector<std::wstring>& paths);
 // ReleaseModifiers(): the key is read when it is handled, which may be later.
 void PostKey(HWND window, UINT key, bool ctrl = false, bool shift = false);
 void ReleaseModifiers();
-
-// How many files (or folders) work goes through in a tenth of a second, at
-// the pace it went from Started() to Reached(): something that took effect
-// within that many files after it was asked for took effect within 100 ms.
-// Tests assert on counts of files, which a slow machine does not change,
-// rather than on seconds, which it does.
-class Pace {
- public:
-  void Started() { start_ = std::chrono::steady_clock::now(); }
-  void Reached(std::uint64_t done) {
-    const double seconds =
-        std::chrono::duration<double>(std::chrono::steady_clock::now() - start_).count();
-    perTenth_ = std::uint64_t(double(done) / seconds / 10.0) + 1;
-  }
-  std::uint64_t FilesPerTenthOfASecond() const { return perTenth_; }
-
- private:
-  std::chrono::steady_clock::time_point start_;
-  std::uint64_t perTenth_ = 0;
-};
 
 // A taskbar button that tells `onProgress` how many files the scan has done;
 // the window tells it from inside the scan, so a test can act at a given

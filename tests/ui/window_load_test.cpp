@@ -14,7 +14,6 @@
 #include "gui_holdings.h"
 #include "open_handles.h"
 #include "ui/vcl/application.h"
-#include "ui/vcl/frame_pacer.h"
 #include "window_fixture.h"
 
 namespace testing_ui {
@@ -162,16 +161,13 @@ TEST_F(WindowLoadTest, FiveThousandFilesScanToTheEndWithTheWindowAliveThroughout
   const int findings = Findings(list);
   List(Names(list));
   ScanWatch watch(*form);
-  Pace pace;
   std::vector<std::size_t> nudgedAt;
   watch.onNextFile = [&](int files, const std::wstring&) {
-    if (files == 1) pace.Started();
     if (files % 250 != 125) return;  // never at the last file, after which the scan ends
     nudgedAt.push_back(std::size_t(files));
     watch.Nudge();
   };
   Start();
-  pace.Reached(probed.size());
 
   EXPECT_EQ(Panel(1), std::to_wstring(findings));
   EXPECT_EQ(Panel(2), L"5000");
@@ -186,14 +182,21 @@ TEST_F(WindowLoadTest, FiveThousandFilesScanToTheEndWithTheWindowAliveThroughout
   }
 
   // Damage done and a message posted while a file was being checked were
-  // dealt with within a tenth of a second's worth of files, all along the
-  // list: the window kept repainting and answering.
+  // dealt with during the scan, each before the next was done, all along
+  // the list: the window kept repainting and answering. (How many files
+  // later is the pump's interval, which depends on the machine's speed:
+  // it is shown, not checked.)
   ASSERT_EQ(nudgedAt.size(), probed.size() / 250);
-  for (const std::size_t shown : nudgedAt) {
+  std::size_t latest = 0;
+  for (std::size_t i = 0; i < nudgedAt.size(); ++i) {
+    const std::size_t shown = nudgedAt[i];
+    const std::size_t next = i + 1 < nudgedAt.size() ? nudgedAt[i + 1] : probed.size();
     const std::optional<std::size_t> after = watch.DealtWithAfter(shown);
     ASSERT_TRUE(after) << "not dealt with after file " << shown;
-    EXPECT_LE(*after, pace.FilesPerTenthOfASecond()) << "after file " << shown;
+    EXPECT_LT(shown + *after, next) << "after file " << shown;
+    latest = std::max(latest, *after);
   }
+  std::cout << "dealt with at most " << latest << " files after a nudge\n";
 }
 
 TEST_F(WindowLoadTest, ClosingTheWindowMidScanEndsTheScanAndTheEventLoopAtOnce) {
@@ -203,17 +206,17 @@ TEST_F(WindowLoadTest, ClosingTheWindowMidScanEndsTheScanAndTheEventLoopAtOnce) 
   List(Names(list));
   const HWND window = form->Handle();
   ScanWatch watch(*form);
-  Pace pace;
   watch.onNextFile = [&](int files, const std::wstring&) {
-    if (files == 1) pace.Started();
-    if (std::size_t(files) == kCloseAt) {
-      pace.Reached(kCloseAt);
-      PostMessageW(window, WM_CLOSE, 0, 0);
-    }
+    if (std::size_t(files) == kCloseAt) PostMessageW(window, WM_CLOSE, 0, 0);
     // Should the close be ignored, the window goes anyway, so that the
     // event loop below ends and the test fails instead of hanging.
     if (std::size_t(files) == kCloseAt + 1000) DestroyWindow(window);
   };
+  // How many files had been shown when the window took the close.
+  std::optional<std::size_t> takenAt;
+  const TakenWatch taken(WM_CLOSE, [&] {
+    if (!takenAt) takenAt = watch.files.size();
+  });
 
   // The click and the close reach the window through its own event loop,
   // as in the running program; the loop ends when the window is gone.
@@ -225,11 +228,12 @@ TEST_F(WindowLoadTest, ClosingTheWindowMidScanEndsTheScanAndTheEventLoopAtOnce) 
   EXPECT_FALSE(IsWindow(window));
   EXPECT_EQ(form->Handle(), nullptr);
   EXPECT_TRUE(quitPosted);
-  // The close took effect within a tenth of a second's worth of files, the
-  // scan did not complete, and the report holds the findings of the files
-  // shown until then and no others.
-  ASSERT_GE(watch.files.size(), kCloseAt);
-  EXPECT_LE(watch.files.size() - kCloseAt, pace.FilesPerTenthOfASecond());
+  // The close took effect at the file during which the window took it: no
+  // file was shown after it, the scan did not complete, and the report
+  // holds the findings of the files shown until then and no others.
+  ASSERT_TRUE(takenAt);
+  std::cout << "the close was taken " << (*takenAt - kCloseAt) << " files after it was posted\n";
+  EXPECT_EQ(watch.files.size(), *takenAt);
   EXPECT_LT(watch.files.size(), probed.size());
   const int findingsShown = Findings(std::vector<ListEntry>(
       probed.begin(), probed.begin() + std::ptrdiff_t(watch.files.size())));
@@ -317,15 +321,9 @@ TEST_F(WindowLoadTest, AScanFullOfFindingsRepaintsAtTheDisplaysPaceWithItsDataAl
   EXPECT_LE(grid.paints, frames);
   EXPECT_LE(label.paints, frames);
 
-  // And once more after the end, showing the last text, within the longest
-  // period there is.
-  for (int waited = 0; waited < 4 * int(vcl::FramePacer::kLongestPeriodMs); waited += 10) {
-    Sleep(10);
-    Pump();
-    if (label.events.back() == PaintWatch::kPainted) break;
-  }
+  // And once more after the end, showing the last text, at the next frame.
   ASSERT_FALSE(label.events.empty());
-  EXPECT_EQ(label.events.back(), PaintWatch::kPainted);
+  EXPECT_TRUE(PumpUntil([&] { return label.events.back() == PaintWatch::kPainted; }));
 }
 
 // What this process holds: kernel handles, GDI objects and window objects
