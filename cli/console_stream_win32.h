@@ -33,7 +33,11 @@ class ConsoleStreamBuf final : public std::streambuf {
   // The error code of the first write that failed, or 0.
   DWORD error() const { return error_; }
   // Whether error() says the reader closed the pipe.
-  bool pipeClosed() const { return error_ == ERROR_BROKEN_PIPE || error_ == ERROR_NO_DATA; }
+  // A pipe whose reader has gone: closed (broken, being closed) or, under
+  // Wine and on some systems, no longer connected.
+  bool pipeClosed() const {
+    return error_ == ERROR_BROKEN_PIPE || error_ == ERROR_NO_DATA || error_ == ERROR_PIPE_NOT_CONNECTED;
+  }
 
  protected:
   int_type overflow(int_type c) override;

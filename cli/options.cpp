@@ -8,6 +8,8 @@
 namespace scancli {
 namespace {
 
+constexpr bool kHelpBySlashQuestion = scan::Path::preferred_separator == '\\';
+
 // The table entry for an argument's option name ("--base" of "--base=x"), or
 // nothing. A short name is only ever the whole argument.
 const OptionSpec* Find(std::string_view name, std::string_view whole) {
@@ -90,6 +92,12 @@ std::variant<Options, UsageError> ParseOptions(const std::vector<NativeString>& 
     const NativeString& arg = args[i];
     // Option names are ASCII, so comparing their UTF-8 form is exact.
     const std::string text = ToUtf8(arg);
+    // Windows users ask for help with /?, which names no file there ('?'
+    // is not allowed in a name); elsewhere it is a path like any other.
+    if (!optionsEnded && kHelpBySlashQuestion && text == "/?") {
+      options.help = true;
+      continue;
+    }
     if (optionsEnded || text.empty() || text[0] != '-' || text == "-") {
       options.files.emplace_back(arg);
       continue;

@@ -6,13 +6,26 @@
 namespace scancli {
 namespace {
 
-const char* OutcomeName(SummaryOutcome outcome) {
-  switch (outcome) {
-    case SummaryOutcome::Completed: return "completed";
-    case SummaryOutcome::Stopped: return "stopped";
-    case SummaryOutcome::Error: return "error";
+// The JSON summary's "outcome": "stopped" for a scan that the user, or the
+// base's absence, ended before it was done; "error" for a base that failed
+// while it was read.
+const char* OutcomeName(scan::ScanEnd end) {
+  switch (end) {
+    case scan::ScanEnd::Completed: return "completed";
+    case scan::ScanEnd::Stopped:
+    case scan::ScanEnd::BaseMissing:
+    case scan::ScanEnd::NoRecords: return "stopped";
+    case scan::ScanEnd::BaseFailed: return "error";
   }
   return "error";
+}
+
+// What a scan that ended early left: ", осталось файлов: 3, папок: 2".
+std::string LeftOver(const scan::ScanAccount& a) {
+  std::string left = ", осталось файлов: " + std::to_string(a.NotReached());
+  if (a.foldersNotListed > 0) left += ", папок: " + std::to_string(a.foldersNotListed);
+  if (a.namedNotLooked > 0) left += ", названных путей: " + std::to_string(a.namedNotLooked);
+  return left;
 }
 
 }  // namespace
@@ -49,23 +62,13 @@ void Report::Finding(const scan::Finding& finding) {
 
 void Report::Unchecked(const scan::Path& path, scan::IoError why, scan::UncheckedAt at) {
   const std::string reason = scan::UncheckedReason(why, at);
-  Message(PrintablePath(names_.Shown(path)) + ": не проверен: " + reason);
-  UncheckedObject(path, why, reason, at == scan::UncheckedAt::Read ? "read" : nullptr);
-}
-
-void Report::UnreadableFolder(const scan::Path& folder, scan::IoError why) {
-  const std::string reason = scan::UncheckedReason(why);
-  Message(PrintablePath(names_.Shown(folder)) + ": папка не прочитана: " + reason);
-  UncheckedObject(folder, why, reason, "folder");
-}
-
-// `kind`, if given, is the key that is true for this object.
-void Report::UncheckedObject(const scan::Path& path, scan::IoError why, const std::string& reason,
-                             const char* kind) {
+  const bool folder = at == scan::UncheckedAt::Listing;
+  Message(PrintablePath(names_.Shown(path)) + (folder ? ": " : ": не проверен: ") + reason);
   if (format_ != OutputFormat::JsonLines || quiet_) return;
   std::string line = "{\"type\":\"unchecked\",";
   AppendJsonPath(line, "path", names_.Shown(path));
-  if (kind) line += ",\"" + std::string(kind) + "\":true";
+  if (folder) line += ",\"folder\":true";
+  if (at == scan::UncheckedAt::Read) line += ",\"read\":true";
   line += ",\"code\":" + std::to_string(why.code) + ",\"message\":";
   AppendJsonString(line, reason);
   line += "}\n";
@@ -77,34 +80,33 @@ void Report::Message(const std::string& utf8) {
   err_ << "scancli: " << utf8 << '\n' << std::flush;
 }
 
-void Report::Summary(const ScanSummary& s) {
+void Report::Summary(const scan::ScanAccount& a, const std::string& message) {
   if (quiet_) return;
   if (format_ == OutputFormat::Human) {
     Flush();
     err_ << "scancli: ----------- ИТОГИ ПРОВЕРКИ -----------\n"
-         << "scancli: В базе: " << s.records << '\n'
-         << "scancli: Файлов: " << s.reached << '\n'
-         << "scancli: Найдено: " << s.findings << '\n'
-         << "scancli: Не проверено: " << s.unchecked << '\n';
-    if (s.outcome != SummaryOutcome::Completed) {
-      err_ << "scancli: Проверка остановлена, осталось файлов: " << s.unreached();
-      if (s.foldersLeft > 0) err_ << ", папок: " << s.foldersLeft;
-      err_ << '\n';
-    }
+         << "scancli: В базе: " << a.records << '\n'
+         << "scancli: Файлов: " << a.Reached() << '\n'
+         << "scancli: Найдено: " << a.findings << '\n'
+         << "scancli: Не проверено: " << a.unchecked.size() << '\n';
+    if (a.EndedEarly()) err_ << "scancli: " << scan::EndingText(a) << LeftOver(a) << '\n';
     err_ << std::flush;
     return;
   }
-  std::string line = "{\"type\":\"summary\",\"records\":" + std::to_string(s.records) +
-                     ",\"files\":" + std::to_string(s.reached) +
-                     ",\"unreached\":" + std::to_string(s.unreached()) +
-                     ",\"unreached_folders\":" + std::to_string(s.foldersLeft) +
-                     ",\"findings\":" + std::to_string(s.findings) +
-                     ",\"unchecked\":" + std::to_string(s.unchecked) + ",\"outcome\":\"" +
-                     OutcomeName(s.outcome) + "\",\"message\":";
-  if (s.outcome == SummaryOutcome::Completed) {
-    line += "null";
+  std::string line = "{\"type\":\"summary\",\"records\":" + std::to_string(a.records) +
+                     ",\"given\":" + std::to_string(a.given) +
+                     ",\"checked\":" + std::to_string(a.checked) +
+                     ",\"files\":" + std::to_string(a.Reached()) +
+                     ",\"unreached\":" + std::to_string(a.NotReached()) +
+                     ",\"unreached_folders\":" + std::to_string(a.foldersNotListed) +
+                     ",\"unreached_named\":" + std::to_string(a.namedNotLooked) +
+                     ",\"findings\":" + std::to_string(a.findings) +
+                     ",\"unchecked\":" + std::to_string(a.unchecked.size()) + ",\"outcome\":\"" +
+                     OutcomeName(a.end) + "\",\"message\":";
+  if (a.EndedEarly()) {
+    AppendJsonString(line, message);
   } else {
-    AppendJsonString(line, s.message);
+    line += "null";
   }
   line += "}\n";
   Out(line);

@@ -21,9 +21,10 @@
 #include <string>
 
 #include "cli/named_forms.h"
+#include "scan/account_texts.h"
 #include "scan/io_error.h"
+#include "scan/scan_account.h"
 #include "scan/scan_files.h"
-#include "scan/unchecked_reason.h"
 
 namespace scancli {
 
@@ -32,22 +33,6 @@ enum class OutputFormat { Human, JsonLines };
 // When standard output is flushed: after every line, or when its buffer is
 // full and before standard error is written.
 enum class Flushing { EachLine, InBlocks };
-
-enum class SummaryOutcome { Completed, Stopped, Error };
-
-struct ScanSummary {
-  std::uint64_t records = 0;    // BaseRecordCount as measured at start
-  std::uint64_t listed = 0;     // entries in the list
-  std::uint64_t reached = 0;    // entries whose turn ended: checked, or found uncheckable
-  std::uint64_t findings = 0;
-  std::uint64_t unchecked = 0;  // entries that could not be opened or read, and unreadable folders
-  std::uint64_t foldersLeft = 0;  // folders whose files were never listed: the run stopped first
-  SummaryOutcome outcome = SummaryOutcome::Completed;
-  std::string message;          // UTF-8, without "scancli: "; empty when the scan completed
-
-  // Entries the scan did not finish because it stopped early.
-  std::uint64_t unreached() const { return listed - reached; }
-};
 
 class Report {
  public:
@@ -64,16 +49,18 @@ class Report {
 
   void Finding(const scan::Finding& finding);
   // A file that could not be opened (scan::UncheckedAt::Open) or whose
-  // probe could not be read (Read); in JSON an "unchecked" object, with
-  // "read": true for the latter.
+  // probe could not be read (Read), or a folder, named or in a named
+  // folder's tree, that could not be listed (Listing); in JSON an
+  // "unchecked" object, with "read": true or "folder": true for the latter
+  // two.
   void Unchecked(const scan::Path& path, scan::IoError why,
                  scan::UncheckedAt at = scan::UncheckedAt::Open);
-  // A named folder, or one in its tree, that could not be listed; in JSON an
-  // "unchecked" object with "folder": true.
-  void UnreadableFolder(const scan::Path& folder, scan::IoError why);
   // One line on standard error: "scancli: " and the UTF-8 text.
   void Message(const std::string& utf8);
-  void Summary(const ScanSummary& summary);
+  // The scan's account, for people on standard error or as the last JSON
+  // object; `message` says why a scan that ended early did (UTF-8, empty
+  // for one that completed).
+  void Summary(const scan::ScanAccount& account, const std::string& message);
   // Writes out what standard output still holds; outputFailed() tells then.
   void Flush();
 
@@ -82,8 +69,6 @@ class Report {
 
  private:
   void Out(const std::string& line);
-  void UncheckedObject(const scan::Path& path, scan::IoError why, const std::string& reason,
-                       const char* kind);
 
   const OutputFormat format_;
   const bool quiet_;

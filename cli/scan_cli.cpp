@@ -13,7 +13,7 @@
 #include "scan/folder_walk.h"
 #include "scan/scan_files.h"
 #include "scan/signature_base.h"
-#include "scan/unchecked_reason.h"
+#include "scan/account_texts.h"
 
 namespace scancli {
 namespace {
@@ -36,10 +36,11 @@ std::string HelpText() {
   return UsageLines() + "Проверяет файлы по базе сигнатур.\n\n" + OptionsHelp() + kHelpTail;
 }
 
-// The status for a run that found `found` findings and had trouble or not.
-int ExitStatus(std::uint64_t found, bool troubled) {
-  if (found > 0) return kExitFound;
-  return troubled ? kExitError : kExitClean;
+// The status the scan's account gives: something found, or else anything
+// unchecked or unreached, or else clean.
+int ExitStatus(const scan::ScanAccount& account) {
+  if (account.findings > 0) return kExitFound;
+  return account.Clean() ? kExitClean : kExitError;
 }
 
 // Whether the run is to stop early: the user interrupted it, or standard
@@ -65,8 +66,8 @@ class StopSignal {
   bool interrupted_ = false;
 };
 
-// Reports what the scan tells, keeps the counts for the summary, drives the
-// progress line and stops the scan when the run is to stop: between any two
+// Reports what the scan tells, drives the progress line from the scan's
+// account and stops the scan when the run is to stop: between any two
 // entries, before anything of the next is opened, and at every probe.
 class CliObserver final : public scan::ScanObserver {
  public:
@@ -81,34 +82,26 @@ class CliObserver final : public scan::ScanObserver {
     report_.Finding(finding);
   }
 
-  void FileFinished(const scan::Path&) override { progress_.Update(++reached_); }
+  void FileFinished(const scan::Path&) override {}
 
   void FileSkipped(const scan::Path& path, scan::IoError why) override {
-    Unchecked(path, why, scan::UncheckedAt::Open);
+    progress_.Clear();
+    report_.Unchecked(path, why, scan::UncheckedAt::Open);
   }
 
   // Nothing of the file from the failed probe on was compared: it was not
   // checked, whatever its earlier probes found.
   void ReadFailed(const scan::Path& path, scan::IoError why) override {
-    Unchecked(path, why, scan::UncheckedAt::Read);
+    progress_.Clear();
+    report_.Unchecked(path, why, scan::UncheckedAt::Read);
   }
 
-  std::uint64_t reached() const { return reached_; }
-  std::uint64_t unchecked() const { return unchecked_; }
+  void TurnEnded(const scan::ScanAccount& soFar) override { progress_.Update(soFar.Reached()); }
 
  private:
-  void Unchecked(const scan::Path& path, scan::IoError why, scan::UncheckedAt at) {
-    progress_.Clear();
-    report_.Unchecked(path, why, at);
-    ++unchecked_;
-    progress_.Update(++reached_);
-  }
-
   Report& report_;
   ProgressLine& progress_;
   StopSignal& stop_;
-  std::uint64_t reached_ = 0;
-  std::uint64_t unchecked_ = 0;
 };
 
 int UsageFailure(std::ostream& err, const std::string& message) {
@@ -144,22 +137,25 @@ std::string BaseNotFound(const BaseLocation& base, std::optional<scan::IoError> 
   return why ? base.notFoundMessage + " Причина: " + scan::UncheckedReason(*why) : base.notFoundMessage;
 }
 
-// The base, open, with its record count; or the message that says why not.
+// The base, open, with its record count; or why a scan cannot use it.
 struct OpenedBase {
   std::unique_ptr<scan::RandomAccessFile> file;
   std::uint64_t records = 0;
 };
+struct UnusableBase {
+  scan::ScanEnd end;      // BaseMissing, or NoRecords
+  std::uint64_t bytes;    // the size of a base without records
+  std::string message;
+};
 
-std::variant<OpenedBase, std::string> OpenTheBase(const BaseLocation& base, scan::FileSystem& fs,
-                                                  Report& report) {
+std::variant<OpenedBase, UnusableBase> OpenTheBase(const BaseLocation& base, scan::FileSystem& fs) {
   auto file = scan::OpenBase(fs, base.path);
-  if (!file) return BaseNotFound(base, file.error());
+  if (!file) return UnusableBase{scan::ScanEnd::BaseMissing, 0, BaseNotFound(base, file.error())};
   OpenedBase opened{std::move(*file), 0};
   opened.records = scan::RecordCountOf(*opened.file);
   if (opened.records == 0) {
-    report.Message("предупреждение: в базе " + PrintablePath(base.path) + " нет ни одной записи (" +
-                   std::to_string(opened.file->Identity().size) +
-                   " байт, запись занимает 20); найти нечего");
+    const std::uint64_t bytes = opened.file->Size();
+    return UnusableBase{scan::ScanEnd::NoRecords, bytes, ToUtf8(scan::NoRecordsMessage(base.path, bytes))};
   }
   return opened;
 }
@@ -167,13 +163,17 @@ std::variant<OpenedBase, std::string> OpenTheBase(const BaseLocation& base, scan
 int ExportYara(const BaseLocation& base, scan::FileSystem& fs, std::ostream& out,
                std::ostream& err, const CliEnvironment& env) {
   Report report(OutputFormat::Human, true, Flushing::EachLine, out, err);
-  auto opened = OpenTheBase(base, fs, report);
-  if (const auto* message = std::get_if<std::string>(&opened)) {
-    report.Message(*message);
+  auto file = scan::OpenBase(fs, base.path);
+  if (!file) {
+    report.Message(BaseNotFound(base, file.error()));
     return kExitError;
   }
-  OpenedBase& b = std::get<OpenedBase>(opened);
-  if (auto error = WriteYaraRules(*b.file, b.records, out)) {
+  // A base without records gives no rules; that is said, and is no error.
+  const std::uint64_t records = scan::RecordCountOf(**file);
+  if (records == 0) {
+    report.Message("предупреждение: " + ToUtf8(scan::NoRecordsMessage(base.path, (*file)->Size())));
+  }
+  if (auto error = WriteYaraRules(**file, records, out)) {
     report.Message(scan::IoErrorBoxText(error->code));
     return kExitError;
   }
@@ -230,16 +230,17 @@ std::string SubfolderHint(const scan::Path& folder) {
 namespace {
 
 // Says which folders could not be listed, and, once per run, that a named
-// folder's subfolders were not entered; a stop ends the walk.
+// folder's subfolders were not entered; a stop ends the walk, before the
+// next named path as before the next folder.
 class FolderWalkReport final : public scan::WalkObserver {
  public:
   FolderWalkReport(Report& report, StopSignal& stop, bool hints)
       : report_(report), stop_(stop), hints_(hints) {}
 
+  bool NamedEntry(const scan::Path::string_type&) override { return !stop_.Stopping(); }
   bool FolderEntered(const scan::Path&) override { return !stop_.Stopping(); }
   void FolderUnreadable(const scan::Path& folder, scan::IoError why) override {
-    report_.UnreadableFolder(folder, why);
-    ++unreadable_;
+    report_.Unchecked(folder, why, scan::UncheckedAt::Listing);
   }
   // A folder whose files all lie in subfolders would otherwise give
   // "Файлов: 0" and a clean status without a word.
@@ -248,66 +249,63 @@ class FolderWalkReport final : public scan::WalkObserver {
     hinted_ = true;
     report_.Message(SubfolderHint(report_.Shown(folder)));
   }
-  std::uint64_t unreadable() const { return unreadable_; }
 
  private:
   Report& report_;
   StopSignal& stop_;
   const bool hints_;
   bool hinted_ = false;
-  std::uint64_t unreadable_ = 0;
 };
 
-// How the scan ended, and the message that says why if it ended early.
-void RecordOutcome(const scan::ScanOutcome& outcome, const BaseLocation& base,
-                   scan::FileSystem& fs, ScanSummary& summary) {
-  switch (outcome.kind) {
-    case scan::ScanOutcome::Kind::Completed:
-      break;
-    case scan::ScanOutcome::Kind::BaseNotFound: {
-      summary.outcome = SummaryOutcome::Stopped;
+// Why a scan ended early, in the words the window uses; empty for a scan
+// that completed or was stopped.
+std::string EndingMessage(const scan::ScanAccount& account, const BaseLocation& base,
+                          scan::FileSystem& fs) {
+  switch (account.end) {
+    case scan::ScanEnd::Completed:
+    case scan::ScanEnd::Stopped: return {};
+    case scan::ScanEnd::BaseMissing: {
       auto again = scan::OpenBase(fs, base.path);  // for the reason the system gives now
-      summary.message = BaseNotFound(base, again ? std::nullopt
-                                                 : std::optional<scan::IoError>(again.error()));
-      break;
+      return BaseNotFound(base, again ? std::nullopt : std::optional<scan::IoError>(again.error()));
     }
-    case scan::ScanOutcome::Kind::Cancelled:
-      summary.outcome = SummaryOutcome::Stopped;
-      break;
-    case scan::ScanOutcome::Kind::IoFailure:
-      summary.outcome = SummaryOutcome::Error;
-      summary.message = scan::IoErrorBoxText(outcome.error.code);
-      if (outcome.error.code == scan::kReadBeyondEndOfFile) {
-        summary.message += " База " + PrintablePath(base.path) + " стала короче, чем при запуске.";
+    case scan::ScanEnd::NoRecords:
+      return ToUtf8(scan::NoRecordsMessage(base.path, account.baseBytes));
+    case scan::ScanEnd::BaseFailed: {
+      std::string message = scan::IoErrorBoxText(account.error.code);
+      if (account.error.code == scan::kReadBeyondEndOfFile) {
+        message += " База " + PrintablePath(base.path) + " стала короче, чем при запуске.";
       }
-      break;
+      return message;
+    }
   }
+  return {};
 }
 
-// Says how the run ended: the message of a run that stopped early, the
-// summary, and what became of standard output; returns the exit status.
-int Finish(ScanSummary& summary, const StopSignal& stop, Report& report, const CliEnvironment& env) {
+// Says how the run ended: the message of a run that ended early, the
+// summary of the scan's account, and what became of standard output;
+// returns the exit status.
+int Finish(const scan::ScanAccount& account, std::string message, const StopSignal& stop,
+           Report& report, const CliEnvironment& env) {
   std::optional<OutputFailure> failure;
   if (report.outputFailed()) failure = FailureOf(env);
   if (failure && failure->pipeClosed) return kExitError;  // its reader wants nothing more
-  if (summary.outcome == SummaryOutcome::Stopped && summary.message.empty()) {
+  if (account.end == scan::ScanEnd::Stopped && message.empty()) {
     // Only an interruption or a failed output stops a run without a word of its own.
-    summary.message = stop.interrupted() ? "проверка прервана" : Describe(FailureOf(env));
+    message = stop.interrupted() ? "проверка прервана" : Describe(FailureOf(env));
   }
-  if (summary.outcome != SummaryOutcome::Completed) {
-    report.Message(summary.message);
+  if (account.EndedEarly()) {
+    report.Message(message);
   } else if (failure) {
     report.Message(Describe(*failure));
   }
-  report.Summary(summary);
+  report.Summary(account, message);
   report.Flush();
   if (!failure && report.outputFailed()) {
     failure = FailureOf(env);
     if (!failure->pipeClosed) report.Message(Describe(*failure));
   }
   if (failure) return kExitError;
-  return ExitStatus(summary.findings,
-                    summary.unchecked > 0 || summary.outcome != SummaryOutcome::Completed);
+  return ExitStatus(account);
 }
 
 int Scan(const Options& options, const BaseLocation& base, const std::vector<NativeString>& named,
@@ -315,54 +313,43 @@ int Scan(const Options& options, const BaseLocation& base, const std::vector<Nat
   Report report(options.json ? OutputFormat::JsonLines : OutputFormat::Human, options.quiet,
                 env.outputIsFile ? Flushing::InBlocks : Flushing::EachLine, out, err);
   StopSignal stop(report, env);
-  ScanSummary summary;
   report.ShowPathsAs(NamedForms(fs, named));
 
   // Measured once, as the window does at start-up; a base missing now would
-  // stop the scan at its first file anyway.
-  auto opened = OpenTheBase(base, fs, report);
-  if (const auto* message = std::get_if<std::string>(&opened)) {
+  // stop the scan at its first file anyway, and one without records gives
+  // nothing to compare with: either way no file is checked.
+  auto opened = OpenTheBase(base, fs);
+  if (auto* unusable = std::get_if<UnusableBase>(&opened)) {
     // No folder is listed for a scan that cannot run, but the named paths
     // are told apart, so that the summary counts folders as folders.
     scan::WalkObserver quiet;
-    const scan::WalkResult told = scan::ExpandNamedPaths(fs, named, scan::Depth::NamedOnly, quiet);
-    summary.listed = told.files.size();
-    summary.foldersLeft = told.foldersNotListed;
-    summary.outcome = SummaryOutcome::Stopped;
-    summary.message = *message;
-    report.Message(summary.message);
-    report.Summary(summary);
-    if (report.outputFailed()) ReportOutputFailure(env, err);
-    return kExitError;
+    scan::ScanAccount account = scan::UnscannedAccount(
+        scan::ExpandNamedPaths(fs, named, scan::Depth::NamedOnly, quiet), unusable->end);
+    account.baseBytes = unusable->bytes;
+    return Finish(account, std::move(unusable->message), stop, report, env);
   }
-  summary.records = std::get<OpenedBase>(opened).records;
+  const std::uint64_t records = std::get<OpenedBase>(opened).records;
   std::get<OpenedBase>(opened).file.reset();  // the scan opens it afresh for every file
 
   FolderWalkReport walkReport(report, stop, !options.quiet);
   scan::WalkResult walked = scan::ExpandNamedPaths(
       fs, named, options.recursive ? scan::Depth::WholeTree : scan::Depth::OwnFiles, walkReport);
-  summary.listed = walked.files.size();
-  summary.unchecked = walkReport.unreadable();
   if (walked.stopped) {
     // Nothing is checked once the run is to stop; what the walk found and
-    // the folders it did not get to are counted as not reached.
-    summary.outcome = SummaryOutcome::Stopped;
-    summary.foldersLeft = walked.foldersNotListed;
-    return Finish(summary, stop, report, env);
+    // what it did not get to are counted as not reached.
+    scan::ScanAccount account = scan::UnscannedAccount(std::move(walked), scan::ScanEnd::Stopped);
+    account.records = records;
+    return Finish(account, {}, stop, report, env);
   }
 
   ProgressLine progress(err, env.errorIsTerminal && !options.quiet, walked.files.size(), env.clock);
   CliObserver observer(report, progress, stop);
-  const scan::ScanOutcome outcome = scan::ScanFiles(scan::FixedFileList::Of(std::move(walked.files)),
-                                                    summary.records, base.path, observer, fs);
+  const scan::ScanAccount account =
+      scan::ScanFiles(scan::FixedFileList::Of(std::move(walked.files)), records, base.path, observer,
+                      fs, std::move(walked.unreadable));
   progress.Clear();
   report.Flush();
-
-  summary.findings = outcome.detectionCount;
-  summary.reached = observer.reached();
-  summary.unchecked += observer.unchecked();
-  RecordOutcome(outcome, base, fs, summary);
-  return Finish(summary, stop, report, env);
+  return Finish(account, EndingMessage(account, base, fs), stop, report, env);
 }
 
 }  // namespace

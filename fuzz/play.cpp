@@ -36,14 +36,21 @@ class World {
     });
   }
 
+  // When in an entry's turn a notification comes.
+  enum class Moment {
+    BeforeReads,  // the file's first probe announcement: nothing of it read yet
+    InTurn,       // later in the turn
+    TurnEnded,
+  };
+
   // Makes the changes due at this notification. Returns false if one of
   // them asks the scan to stop.
-  bool Notified(bool turnEnded) {
+  bool Notified(Moment moment) {
     bool goOn = true;
     for (const Change& c : s_.changes) {
       if (c.at != notification_) continue;
       if (c.kind == Change::Kind::Cancel) goOn = false;
-      else if (c.kind != Change::Kind::StopBefore) Make(c, turnEnded);
+      else if (c.kind != Change::Kind::StopBefore) Make(c, moment);
     }
     ++notification_;
     return goOn;
@@ -58,14 +65,17 @@ class World {
     baseThere_ = true;
   }
 
-  void Make(const Change& c, bool turnEnded) {
+  void Make(const Change& c, Moment moment) {
     using K = Change::Kind;
     const bool onBase = c.kind == K::RemoveBase || c.kind == K::ShrinkBase || c.kind == K::GrowBase ||
                         c.kind == K::LockBase || c.kind == K::RestoreBase;
-    // Files are cut short between turns too: while a file is probed, when
-    // its bytes are read is the scan's own affair (it takes the four probes
-    // with one read), as it is with another program writing the file.
-    if ((onBase || c.kind == K::TruncateFile) && !turnEnded) return;
+    if (onBase && moment != Moment::TurnEnded) return;
+    // Files are cut short between turns, and between a file's open and its
+    // first read, where the size taken at the open says more than the file
+    // then holds. Once its reads have begun, when its bytes are read is the
+    // scan's own affair (it takes the four probes with one read), as it is
+    // with another program writing the file.
+    if (c.kind == K::TruncateFile && moment == Moment::InTurn) return;
     const FileSpec& file = s_.files[c.target];
     switch (c.kind) {
       case K::Cancel:
@@ -128,45 +138,70 @@ class ScriptedRecorder final : public scan::testing::Recorder {
   }
   bool ProbeAnnounced(const Path& path) override {
     const bool asked = Recorder::ProbeAnnounced(path);
-    return world_.Notified(false) && asked;
+    const World::Moment moment = probesThisTurn_++ == 0 ? World::Moment::BeforeReads : World::Moment::InTurn;
+    return world_.Notified(moment) && asked;
   }
   void FindingMade(const Finding& f) override {
     Recorder::FindingMade(f);
     events.back() += " @" + std::to_string(f.offset);
-    world_.Notified(false);
+    world_.Notified(World::Moment::InTurn);
   }
   void FileFinished(const Path& path) override {
     Recorder::FileFinished(path);
-    world_.Notified(true);
+    TurnOver();
   }
   void FileSkipped(const Path& path, IoError why) override {
     Recorder::FileSkipped(path, why);
-    world_.Notified(true);
+    TurnOver();
   }
   void ReadFailed(const Path& path, IoError why) override {
     Recorder::ReadFailed(path, why);
-    world_.Notified(true);
+    TurnOver();
+  }
+  // What a progress display would show after each turn.
+  void TurnEnded(const ScanAccount& soFar) override {
+    events.push_back("account " + std::to_string(soFar.checked) + " checked, " +
+                     std::to_string(soFar.UncheckedFiles()) + " unchecked, " +
+                     std::to_string(soFar.findings) + " found");
   }
 
  private:
+  void TurnOver() {
+    probesThisTurn_ = 0;
+    world_.Notified(World::Moment::TurnEnded);
+  }
+
   World& world_;
+  int probesThisTurn_ = 0;
 };
 
-const char* KindName(ScanOutcome::Kind k) {
-  switch (k) {
-    case ScanOutcome::Kind::Completed: return "completed";
-    case ScanOutcome::Kind::BaseNotFound: return "base not found";
-    case ScanOutcome::Kind::IoFailure: return "I/O failure";
-    case ScanOutcome::Kind::Cancelled: return "cancelled";
+const char* EndName(ScanEnd end) {
+  switch (end) {
+    case ScanEnd::Completed: return "completed";
+    case ScanEnd::Stopped: return "stopped";
+    case ScanEnd::BaseMissing: return "base missing";
+    case ScanEnd::BaseFailed: return "base failed";
+    case ScanEnd::NoRecords: return "no records";
   }
   return "?";
+}
+
+// The whole account, as one line.
+std::string AccountLine(const ScanAccount& a) {
+  std::ostringstream out;
+  out << EndName(a.end) << ", code " << a.error.code << ", " << a.records << " records, " << a.given
+      << " given, " << a.checked << " checked, " << a.findings << " found, " << a.baseBytes
+      << " base bytes; unchecked:";
+  for (const UncheckedItem& item : a.unchecked) {
+    out << " [" << item.path.u8string() << " " << item.why.code << " " << static_cast<int>(item.at) << "]";
+  }
+  return out.str();
 }
 
 }  // namespace
 
 bool Transcript::operator==(const Transcript& o) const {
-  return events == o.events && outcome.kind == o.outcome.kind &&
-         outcome.detectionCount == o.outcome.detectionCount && outcome.error.code == o.outcome.error.code &&
+  return events == o.events && AccountLine(account) == AccountLine(o.account) &&
          filesLeftOpen == o.filesLeftOpen;
 }
 
@@ -174,7 +209,7 @@ Transcript Play(const Scenario& scenario, ScanFunction scan) {
   World world(scenario);
   ScriptedRecorder recorder(world);
   Transcript t;
-  t.outcome = scan(world.list(), scenario.recordCount, kBasePath, recorder, world.fs());
+  t.account = scan(world.list(), scenario.recordCount, kBasePath, recorder, world.fs());
   t.events = std::move(recorder.events);
   t.filesLeftOpen = world.fs().OpenCount();
   return t;
@@ -183,8 +218,7 @@ Transcript Play(const Scenario& scenario, ScanFunction scan) {
 std::string Describe(const Transcript& t) {
   std::ostringstream out;
   for (const std::string& e : t.events) out << "  " << e << "\n";
-  out << "  => " << KindName(t.outcome.kind) << ", " << t.outcome.detectionCount << " found, code "
-      << t.outcome.error.code << ", " << t.filesLeftOpen << " files left open\n";
+  out << "  => " << AccountLine(t.account) << "; " << t.filesLeftOpen << " files left open\n";
   return out.str();
 }
 

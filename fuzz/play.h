@@ -10,12 +10,12 @@
 
 namespace scan::fuzzing {
 
-using ScanFunction = ScanOutcome (*)(const FileList&, std::uint64_t, const Path&, ScanObserver&,
+using ScanFunction = ScanAccount (*)(const FileList&, std::uint64_t, const Path&, ScanObserver&,
                                      FileSystem&);
 
 struct Transcript {
   std::vector<std::string> events;  // one line per notification
-  ScanOutcome outcome;
+  ScanAccount account;
   int filesLeftOpen = 0;            // after the scan returned
 
   bool operator==(const Transcript& o) const;

@@ -1,5 +1,6 @@
 #include "reference_scan.h"
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <optional>
@@ -7,7 +8,7 @@
 namespace scan::fuzzing {
 namespace {
 
-using Kind = ScanOutcome::Kind;
+using Kind = ScanEnd;
 
 constexpr std::uint64_t kOffsets[] = {135, 2000, 7000, 10000};
 constexpr std::uint64_t kGate = 90;
@@ -27,40 +28,72 @@ std::string_view NameOf(std::uint64_t record) {
 
 }  // namespace
 
-ScanOutcome ReferenceScanFiles(const FileList& files, std::uint64_t baseRecordCount,
+ScanAccount ReferenceScanFiles(const FileList& files, std::uint64_t baseRecordCount,
                                const Path& basePath, ScanObserver& observer, FileSystem& fs) {
-  std::uint64_t detections = 0;
-  const std::size_t entries = files.Count();
+  ScanAccount account;
+  account.records = baseRecordCount;
+  account.given = files.Count();
+  const auto end = [&](Kind kind, IoError error = {}) {
+    account.end = kind;
+    account.error = error;
+    return account;
+  };
+  // A file whose turn ended unchecked.
+  const auto unchecked = [&](const Path& path, IoError why, UncheckedAt at) {
+    if (at == UncheckedAt::Open) {
+      observer.FileSkipped(path, why);
+    } else {
+      observer.ReadFailed(path, why);
+    }
+    account.AddUnchecked({path, why, at});
+    observer.TurnEnded(account);
+  };
 
-  for (std::size_t position = 0; position < entries; ++position) {
-    if (!observer.EntryStarting(position)) return {Kind::Cancelled, detections, {}};
+  // Nothing to compare with: no file is checked, and the base is looked for
+  // only to tell a missing one from an empty one.
+  if (baseRecordCount == 0) {
     auto base = fs.OpenForReading(basePath, Sharing::ReadWriteDelete);
-    if (!base) return {Kind::BaseNotFound, detections, {}};
+    if (!base) return end(Kind::BaseMissing);
+    account.baseBytes = (*base)->Size();
+    return end(Kind::NoRecords);
+  }
+
+  for (std::size_t position = 0; position < account.given; ++position) {
+    if (!observer.EntryStarting(position)) return end(Kind::Stopped);
+    auto base = fs.OpenForReading(basePath, Sharing::ReadWriteDelete);
+    if (!base) return end(Kind::BaseMissing);
 
     const std::optional<Path> path = files.At(position);
     if (!path) {
-      observer.FileSkipped(Path(), IoError{kFileNotFound});
+      unchecked(Path(), IoError{kFileNotFound}, UncheckedAt::Open);
       continue;
     }
 
     bool probingFailed = false;
     auto file = fs.OpenForReading(*path, Sharing::ReadWriteDelete);
     if (!file) {
-      observer.FileSkipped(*path, file.error());
+      unchecked(*path, file.error(), UncheckedAt::Open);
       continue;
     }
 
-    // A read that fails is not the end of the file: from there on nothing of
+    // A read that fails is not the end of the file, nor is a file that ends
+    // before the size it had when it was opened: from there on nothing of
     // the file is read, and it was not checked.
     std::optional<IoError> readError;
-    if ((*file)->Size() > kGate) {
+    const std::uint64_t size = (*file)->Size();
+    if (size > kGate) {
       for (const std::uint64_t offset : kOffsets) {
-        if (!observer.ProbeAnnounced(*path)) return {Kind::Cancelled, detections, {}};
+        if (!observer.ProbeAnnounced(*path)) return end(Kind::Stopped);
 
         std::uint8_t probe[kLength];
         auto got = (*file)->ReadAt(offset, probe, kLength);
         if (!got) {
           readError = got.error();
+          break;
+        }
+        const std::uint64_t held = offset < size ? std::min<std::uint64_t>(kLength, size - offset) : 0;
+        if (*got < held) {
+          readError = IoError{kFileChanged};
           break;
         }
         if (*got < kLength) probingFailed = true;
@@ -69,11 +102,11 @@ ScanOutcome ReferenceScanFiles(const FileList& files, std::uint64_t baseRecordCo
         for (std::uint64_t n = 1; n <= baseRecordCount; ++n) {
           std::uint8_t record[kLength];
           auto read = (*base)->ReadAt((n - 1) * kLength, record, kLength);
-          if (!read) return {Kind::IoFailure, detections, read.error()};
-          if (*read < kLength) return {Kind::IoFailure, detections, IoError{kReadBeyondEndOfFile}};
+          if (!read) return end(Kind::BaseFailed, read.error());
+          if (*read < kLength) return end(Kind::BaseFailed, IoError{kReadBeyondEndOfFile});
           if (std::memcmp(probe, record, kLength) == 0) {
-            ++detections;
-            observer.FindingMade({*path, n, NameOf(n), detections, offset});
+            ++account.findings;
+            observer.FindingMade({*path, n, NameOf(n), account.findings, offset});
           }
         }
       }
@@ -82,12 +115,14 @@ ScanOutcome ReferenceScanFiles(const FileList& files, std::uint64_t baseRecordCo
     file->reset();
     base->reset();
     if (readError) {
-      observer.ReadFailed(*path, *readError);
-    } else {
-      observer.FileFinished(*path);
+      unchecked(*path, *readError, UncheckedAt::Read);
+      continue;
     }
+    ++account.checked;
+    observer.FileFinished(*path);
+    observer.TurnEnded(account);
   }
-  return {Kind::Completed, detections, {}};
+  return end(Kind::Completed);
 }
 
 }  // namespace scan::fuzzing

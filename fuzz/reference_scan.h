@@ -11,8 +11,8 @@
 namespace scan::fuzzing {
 
 // Takes the same arguments as ScanFiles and must report exactly the same
-// notifications, in the same order, and the same outcome.
-ScanOutcome ReferenceScanFiles(const FileList& files, std::uint64_t baseRecordCount,
+// notifications, in the same order, and the same account.
+ScanAccount ReferenceScanFiles(const FileList& files, std::uint64_t baseRecordCount,
                                const Path& basePath, ScanObserver& observer, FileSystem& fs);
 
 }  // namespace scan::fuzzing

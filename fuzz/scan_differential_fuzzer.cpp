@@ -1,7 +1,7 @@
 // Differential fuzzing of ScanFiles: every scenario is played against the
 // scan, against the scan reading ahead, and against the plain reference
 // model, and all must report the same notifications in the same order, the
-// same outcome, and leave no file open.
+// same account, and leave no file open.
 
 #include <cstdio>
 #include <cstdlib>
@@ -14,14 +14,14 @@ namespace {
 
 using namespace scan::fuzzing;
 
-scan::ScanOutcome CoreScan(const scan::FileList& files, std::uint64_t count, const scan::Path& base,
+scan::ScanAccount CoreScan(const scan::FileList& files, std::uint64_t count, const scan::Path& base,
                      scan::ScanObserver& observer, scan::FileSystem& fs) {
   return scan::ScanFiles(files, count, base, observer, fs);
 }
 
 // The same scan reading two entries ahead, on its own thread so that every
 // play is the same: the read-ahead must change nothing the scan reports.
-scan::ScanOutcome CoreScanReadingAhead(const scan::FileList& files, std::uint64_t count,
+scan::ScanAccount CoreScanReadingAhead(const scan::FileList& files, std::uint64_t count,
                                        const scan::Path& base, scan::ScanObserver& observer,
                                        scan::FileSystem& fs) {
   scan::testing::ReadAheadSpy ahead(fs, scan::testing::OnScanThread(2));

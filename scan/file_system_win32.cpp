@@ -285,12 +285,14 @@ class Win32FileSystem final : public FileSystem {
   }
 
   bool HeldForWriting(const Path& path) override {
-    // An open that lets others only read fails while anyone holds the file
-    // with write access. It is closed at once, so a writer that comes just
+    // An open that does not let others write fails while anyone holds the
+    // file with write access. It lets them delete and rename it, so that an
+    // updater renaming a new base in, or deleting the old one, is never
+    // refused for it; and it is closed at once, so a writer that comes just
     // then is held up for no longer than a reopen of the base.
     const Result<Path> where = VerbatimOf(path);
     if (!where) return true;
-    Handle probe(::CreateFileW(where->c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
+    Handle probe(::CreateFileW(where->c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr,
                                OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_NO_RECALL,
                                nullptr));
     return !probe.valid();

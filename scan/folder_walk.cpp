@@ -8,6 +8,7 @@
 #include <string_view>
 #include <type_traits>
 #include <unordered_map>
+#include <utility>
 
 namespace scan {
 namespace {
@@ -134,9 +135,10 @@ class NamedKinds {
 // Lists `folder` and takes its files, sorted; returns its subfolders,
 // sorted. A folder that cannot be listed gives nothing.
 std::vector<Path> ListOne(FileSystem& fs, const Path& folder, Taken& files,
-                          WalkObserver& observer) {
+                          WalkObserver& observer, std::vector<UncheckedItem>& unreadable) {
   auto listed = fs.ListFolder(folder, kWholeFolder);
   if (!listed) {
+    unreadable.push_back({folder, listed.error(), UncheckedAt::Listing});
     observer.FolderUnreadable(folder, listed.error());
     return {};
   }
@@ -160,13 +162,13 @@ std::vector<Path> ListOne(FileSystem& fs, const Path& folder, Taken& files,
 // them. The folders still to walk wait on a stack rather than in nested
 // calls, however deep the tree.
 std::optional<std::size_t> Walk(FileSystem& fs, const Path& top, Depth depth, Taken& files,
-                                WalkObserver& observer) {
+                                WalkObserver& observer, std::vector<UncheckedItem>& unreadable) {
   std::vector<Path> pending{top};
   while (!pending.empty()) {
     if (!observer.FolderEntered(pending.back())) return pending.size();
     const Path folder = std::move(pending.back());
     pending.pop_back();
-    std::vector<Path> subfolders = ListOne(fs, folder, files, observer);
+    std::vector<Path> subfolders = ListOne(fs, folder, files, observer, unreadable);
     if (depth == Depth::OwnFiles) {
       if (!subfolders.empty()) observer.SubfoldersNotEntered(folder);
       continue;
@@ -204,7 +206,13 @@ WalkResult ExpandNamedPaths(FileSystem& fs, const std::vector<Path::string_type>
   WalkResult result;
   Taken files(fs);
   NamedKinds kinds(fs, named);
-  for (const Path::string_type& path : named) {
+  for (std::size_t i = 0; i < named.size(); ++i) {
+    const Path::string_type& path = named[i];
+    if (!observer.NamedEntry(path)) {
+      result.stopped = true;
+      result.namedNotLooked = named.size() - i;
+      break;
+    }
     const Result<Path> canonical = fs.Canonical(Path(path));
     // A named file is checked whatever it is; the scan says what is wrong,
     // with a path the file system refuses too.
@@ -215,15 +223,27 @@ WalkResult ExpandNamedPaths(FileSystem& fs, const std::vector<Path::string_type>
     const Result<EntryKind> kind = kinds.Of(path, *canonical);
     if (!kind || *kind != EntryKind::Folder) {
       files.Add(canonical->native());
-    } else if (depth == Depth::NamedOnly || result.stopped) {
+    } else if (depth == Depth::NamedOnly) {
       ++result.foldersNotListed;
-    } else if (const auto left = Walk(fs, *canonical, depth, files, observer)) {
+    } else if (const auto left = Walk(fs, *canonical, depth, files, observer, result.unreadable)) {
       result.stopped = true;
-      result.foldersNotListed += *left;
+      result.foldersNotListed = *left;
+      result.namedNotLooked = named.size() - i - 1;
+      break;
     }
   }
   result.files = files.Release();
   return result;
+}
+
+ScanAccount UnscannedAccount(WalkResult walk, ScanEnd end) {
+  ScanAccount account;
+  account.given = walk.files.size();
+  for (UncheckedItem& folder : walk.unreadable) account.AddUnchecked(std::move(folder));
+  account.foldersNotListed = walk.foldersNotListed;
+  account.namedNotLooked = walk.namedNotLooked;
+  account.end = end;
+  return account;
 }
 
 }  // namespace scan

@@ -26,6 +26,7 @@
 
 #include "scan/file_system.h"
 #include "scan/io_error.h"
+#include "scan/scan_account.h"
 
 namespace scan {
 
@@ -44,6 +45,10 @@ enum class Depth {
 class WalkObserver {
  public:
   virtual ~WalkObserver() = default;
+  // The named path `named` is about to be looked at. False stops the walk
+  // before anything of it is asked after: a list of thousands of names from
+  // a slow share stops at the next name, as a tree stops at the next folder.
+  virtual bool NamedEntry(const Path::string_type& /*named*/) { return true; }
   // `folder` is about to be listed. False stops the walk.
   virtual bool FolderEntered(const Path& /*folder*/) { return true; }
   // `folder` could not be listed and is passed over.
@@ -58,14 +63,17 @@ struct WalkResult {
   // keeps its path taken apart, several times the text itself, which with a
   // tree of 100,000 files is most of the memory.
   std::vector<Path::string_type> files;
-  // The observer stopped the walk. No folder was listed after that; the
-  // named paths after the one being walked were still told apart (a look
-  // at each, no listing), so that `files` also holds the named files among
-  // them, and `foldersNotListed` counts the named folders.
+  // The folders that could not be listed, in the order met: every scan of
+  // `files` reports them unchecked.
+  std::vector<UncheckedItem> unreadable;
+  // The observer stopped the walk. Nothing was looked at or listed after
+  // that: the named paths after the one being looked at or walked are
+  // counted in `namedNotLooked`.
   bool stopped = false;
   // Folders whose files were not listed: the named folders with
   // Depth::NamedOnly; in a stopped walk, the folders it had still to list.
   std::size_t foldersNotListed = 0;
+  std::size_t namedNotLooked = 0;
 };
 
 // `named` as plain strings: a list of tens of thousands of files is kept so,
@@ -73,5 +81,10 @@ struct WalkResult {
 // times the memory.
 WalkResult ExpandNamedPaths(FileSystem& fs, const std::vector<Path::string_type>& named,
                             Depth depth, WalkObserver& observer);
+
+// The account of a list that no scan ran over, since the walk that made it
+// was stopped (ScanEnd::Stopped) or the base could not be used before the
+// scan began: none of its files was reached.
+ScanAccount UnscannedAccount(WalkResult walk, ScanEnd end);
 
 }  // namespace scan

@@ -18,6 +18,8 @@ enum IoCode : int {
   kReadBeyondEndOfFile = 100,  // a read returned fewer bytes than asked
   kDiskFull = 101,
   kInvalidNumericInput = 106,
+  kFileChanged = 150,          // a file gave fewer bytes than its size, taken as it was opened, said
+                               // it held: it was cut short while it was checked
   kNotRegularFile = 1920,      // a directory, device, pipe or FIFO
   kIoDeviceError = 1117,
   kFileOffline = 4350,         // the file's data is not on this computer (a cloud or archived file)

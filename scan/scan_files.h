@@ -3,7 +3,7 @@
 // larger than 90 bytes is sampled at four fixed offsets (135, 2000, 7000 and
 // 10000), and each 20-byte probe is compared with every record of the base.
 // Knows nothing of any window: it reports through a ScanObserver and returns
-// a ScanOutcome.
+// the scan's account (scan/scan_account.h).
 
 #include <cstddef>
 #include <cstdint>
@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "scan/file_system.h"
+#include "scan/scan_account.h"
 #include "scan/signature_base.h"
 
 namespace scan {
@@ -79,20 +80,21 @@ struct Finding {
 // What a scan reports while it runs. Every notification is sent on the
 // scanning thread, in the order the scan makes its discoveries. Each entry's
 // turn ends with exactly one of FileFinished (checked), FileSkipped (not
-// opened) or ReadFailed (opened, but not all of it could be read); only
-// FileFinished means that every probe the file holds was compared.
+// opened) or ReadFailed (opened, but not all of it could be read), and then
+// TurnEnded; only FileFinished means that every probe the file holds was
+// compared.
 class ScanObserver {
  public:
   virtual ~ScanObserver() = default;
 
   // The entry at `position` is about to have its turn: nothing of it has
   // been opened yet, not even the base. Returning false ends the scan at
-  // once (its outcome is Cancelled), so a stop takes effect between any two
-  // entries, whatever kind of file they are.
+  // once (it ends Stopped), so a stop takes effect between any two entries,
+  // whatever kind of file they are.
   virtual bool EntryStarting(std::size_t /*position*/) { return true; }
 
   // Before each of the four probe steps of a file that passed the size gate.
-  // Returning false ends the scan at once (its outcome is Cancelled).
+  // Returning false ends the scan at once (it ends Stopped).
   virtual bool ProbeAnnounced(const Path& path) = 0;
 
   // For each probe that equals a record; several per file are possible.
@@ -108,33 +110,33 @@ class ScanObserver {
   virtual void FileSkipped(const Path& /*path*/, IoError /*why*/) {}
 
   // A file that was opened, but reading a probe failed with the system's
-  // error `why` (a device error, a share that went away): that probe and
-  // the later ones were not compared. Findings of its earlier probes stand.
-  // Sent instead of FileFinished, after both files are closed.
+  // error `why` (a device error, a share that went away), or a probe that
+  // the file's size said it held came back short (kFileChanged: the file
+  // was cut short during its turn): that probe and the later ones were not
+  // compared. Findings of its earlier probes stand. Sent instead of
+  // FileFinished, after both files are closed.
   virtual void ReadFailed(const Path& /*path*/, IoError /*why*/) {}
-};
 
-struct ScanOutcome {
-  enum class Kind {
-    Completed,     // every entry had its turn
-    BaseNotFound,  // the base could not be opened at the start of some entry's turn
-    IoFailure,     // reading a base record failed; `error` says how
-    Cancelled,     // the observer asked to stop, before an entry or at a probe
-  };
-  Kind kind = Kind::Completed;
-  std::uint64_t detectionCount = 0;  // findings sent before the scan ended
-  IoError error;                     // for IoFailure: kReadBeyondEndOfFile if the base has shrunk
+  // An entry's turn is over, and `soFar` is the scan's account with it:
+  // what a progress display shows.
+  virtual void TurnEnded(const ScanAccount& /*soFar*/) {}
 };
 
 // Checks every entry of `files`, in list order, against the first
-// `baseRecordCount` records of the base at `basePath`. The base is opened
-// afresh for every entry, so one removed during a scan is noticed at the next
-// entry, and every result of an entry's turn reflects the base as it is then.
-// Records past the end of a base that has shrunk below `baseRecordCount`
-// records end the scan with kReadBeyondEndOfFile, after the whole records
-// that are still there have been compared. Findings come ordered by entry,
-// then probe offset, then record number.
-ScanOutcome ScanFiles(const FileList& files, std::uint64_t baseRecordCount, const Path& basePath,
-                      ScanObserver& observer, FileSystem& fs = OsFileSystem());
+// `baseRecordCount` records of the base at `basePath`, and returns the
+// scan's account. `listUnchecked` are the folders the walk that made the
+// list could not read: every scan of the list reports them unchecked.
+//
+// The base is opened afresh for every entry, so one removed during a scan is
+// noticed at the next entry (BaseMissing), and every result of an entry's
+// turn reflects the base as it is then. Records past the end of a base that
+// has shrunk below `baseRecordCount` records end the scan (BaseFailed, with
+// kReadBeyondEndOfFile), after the whole records that are still there have
+// been compared. With no record to compare with, no entry has its turn: the
+// scan ends NoRecords (or BaseMissing, if the base is not there either).
+// Findings come ordered by entry, then probe offset, then record number.
+ScanAccount ScanFiles(const FileList& files, std::uint64_t baseRecordCount, const Path& basePath,
+                      ScanObserver& observer, FileSystem& fs = OsFileSystem(),
+                      std::vector<UncheckedItem> listUnchecked = {});
 
 }  // namespace scan

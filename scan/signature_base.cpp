@@ -1,6 +1,7 @@
 #include "scan/signature_base.h"
 
 #include <array>
+#include <string>
 
 namespace scan {
 namespace {
@@ -42,6 +43,12 @@ std::string_view DetectionName(std::uint64_t recordNumber) {
 
 Path::string_type NotFoundMessage(const Path& appDir) {
   return Native(u8"Файл ") + appDir.native() + Native(kBaseFileName) + Native(u8" не найден.");
+}
+
+Path::string_type NoRecordsMessage(const Path& basePath, std::uint64_t bytes) {
+  return Native(u8"В базе ") + basePath.native() + Native(u8" нет ни одной записи (") +
+         Native(std::to_string(bytes).c_str()) +
+         Native(u8" байт, а запись занимает 20): проверять не с чем.");
 }
 
 Result<std::unique_ptr<RandomAccessFile>> OpenBase(FileSystem& fs, const Path& basePath) {

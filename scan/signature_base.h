@@ -35,6 +35,11 @@ std::string_view DetectionName(std::uint64_t recordNumber);
 // "Файл <appDir>base.vidb не найден.", in the platform's path encoding.
 Path::string_type NotFoundMessage(const Path& appDir);
 
+// "В базе <basePath> нет ни одной записи (<bytes> байт, а запись занимает
+// 20): проверять не с чем.", in the platform's path encoding: a base
+// shorter than one record holds nothing to compare a file with.
+Path::string_type NoRecordsMessage(const Path& basePath, std::uint64_t bytes);
+
 // Opens the base for reading only, letting other programs read, write,
 // delete and rename it: an updater may rename a new base over it at any
 // time. Any failure means the base counts as not found.

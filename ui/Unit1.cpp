@@ -12,12 +12,14 @@
 #include "scan/io_error.h"
 #include "scan/scan_files.h"
 #include "scan/signature_base.h"
-#include "scan/unchecked_reason.h"
+#include "scan/account_texts.h"
+#include "scan/scan_account.h"
 #include "ui/folder_glyph.h"
 #include "ui/report_row.h"
 #include "ui/unchecked_row.h"
 #include "ui/vcl/application.h"
 #include "ui/vcl/message_box.h"
+#include "ui/vcl/text.h"
 
 scan::Path AppDir;
 std::uint64_t BaseRecordCount = 0;
@@ -38,16 +40,6 @@ std::wstring Decimal(std::uint64_t n) { return std::to_wstring(n); }
 // A path as people know it: the list and Label2 show paths so, while the
 // scan opens them in the exact form it was given.
 std::wstring Familiar(const std::wstring& path) { return scan::FamiliarPath(path).native(); }
-
-// "1 200": thousands set apart by no-break spaces, so that a wrapping
-// label never splits a number.
-std::wstring Grouped(std::uint64_t n) {
-  std::wstring digits = Decimal(n);
-  for (std::ptrdiff_t at = std::ptrdiff_t(digits.size()) - 3; at > 0; at -= 3) {
-    digits.insert(std::size_t(at), 1, L'\u00A0');
-  }
-  return digits;
-}
 
 }  // namespace
 
@@ -73,11 +65,10 @@ class EventPump {
 
 // Puts a running scan on the screen: the file being probed in Label2, every
 // finding in a row of the grid, how many files are done on the taskbar
-// button. It lets the window handle its events between files and while
-// files are probed, which keeps the window alive while the scan runs on its
-// thread, and ends the scan at the next file or probe once the window is
-// to close or the user has stopped it. It keeps the files that could not
-// be checked, for the unchecked page.
+// button, as the scan's account has it. It lets the window handle its events
+// between files and while files are probed, which keeps the window alive
+// while the scan runs on its thread, and ends the scan at the next file or
+// probe once the window is to close or the user has stopped it.
 class TForm1::ScanView final : public scan::ScanObserver {
  public:
   ScanView(TForm1& form, std::uint64_t total) : form_(form), total_(total) {
@@ -111,56 +102,45 @@ class TForm1::ScanView final : public scan::ScanObserver {
     form_.SGrid1.SetCell(2, row, std::move(report.detectionName));
   }
 
-  void FileFinished(const scan::Path&) override {
-    pathShown_ = false;
-    form_.Label2.SetText(L"");
-    ++checked_;
-    FileDone();
-  }
+  void FileFinished(const scan::Path&) override { PathDone(); }
+  void ReadFailed(const scan::Path&, scan::IoError) override { PathDone(); }
 
-  void FileSkipped(const scan::Path& path, scan::IoError why) override {
-    unchecked_.push_back({path, scan::UncheckedReason(why)});
-    FileDone();
-  }
-
-  void ReadFailed(const scan::Path& path, scan::IoError why) override {
-    pathShown_ = false;
-    form_.Label2.SetText(L"");
-    unchecked_.push_back({path, scan::UncheckedReason(why, scan::UncheckedAt::Read)});
-    FileDone();
-  }
-
-  // The files whose every probe was compared.
-  std::uint64_t checked() const { return checked_; }
-  std::vector<UncheckedFile>& unchecked() { return unchecked_; }
-
- private:
   // The button is told only when its bar moves by a thousandth or more.
-  void FileDone() {
-    done_ = std::min(done_ + 1, total_);
-    const std::uint64_t step = done_ * 1000 / total_;
+  void TurnEnded(const scan::ScanAccount& soFar) override {
+    const std::uint64_t done = std::min(soFar.Reached(), total_);
+    const std::uint64_t step = done * 1000 / total_;
     if (step == shownStep_) return;
     shownStep_ = step;
-    form_.taskbar_->ShowProgress(done_, total_);
+    form_.taskbar_->ShowProgress(done, total_);
+  }
+
+ private:
+  // Label2 is empty between files.
+  void PathDone() {
+    pathShown_ = false;
+    form_.Label2.SetText(L"");
   }
 
   TForm1& form_;
   EventPump pump_;
   bool pathShown_ = false;  // Label2 shows the path of the file being probed
   const std::uint64_t total_;
-  std::uint64_t done_ = 0;
   std::uint64_t shownStep_ = 0;
-  std::uint64_t checked_ = 0;
-  std::vector<UncheckedFile> unchecked_;
 };
 
-// Puts a listing of folders on the screen: Label2 names the folder being
-// listed. It lets the window handle its events meanwhile, stops the listing
-// once the window is to close, the user has stopped it or a newer list was
-// chosen, and keeps the folders that could not be read.
+// Puts a listing on the screen: Label2 names the path being looked at or the
+// folder being listed. It lets the window handle its events before every
+// named path and every folder, and stops the listing once the window is to
+// close, the user has stopped it or a newer list was chosen.
 class TForm1::ListingView final : public scan::WalkObserver {
  public:
   explicit ListingView(TForm1& form) : form_(form), choice_(form.listChoices_) {}
+
+  bool NamedEntry(const scan::Path::string_type& named) override {
+    form_.Label2.SetText(Familiar(named));
+    pump_.IfDue();
+    return !overtaken();
+  }
 
   bool FolderEntered(const scan::Path& folder) override {
     form_.Label2.SetText(Familiar(folder.native()));
@@ -168,20 +148,13 @@ class TForm1::ListingView final : public scan::WalkObserver {
     return !overtaken();
   }
 
-  void FolderUnreadable(const scan::Path& folder, scan::IoError why) override {
-    unreadable_.push_back({folder, "папка не прочитана: " + scan::UncheckedReason(why)});
-  }
-
   // Whether the listing is to stop, or its list to be dropped.
   bool overtaken() const { return form_.ListingEnding() || form_.listChoices_ != choice_; }
-
-  std::vector<UncheckedFile>& unreadable() { return unreadable_; }
 
  private:
   TForm1& form_;
   const std::uint64_t choice_;
   EventPump pump_;
-  std::vector<UncheckedFile> unreadable_;
 };
 
 TForm1::TForm1(scan::Path executable, std::vector<scan::Path::string_type> named, scan::FileSystem& fs)
@@ -254,13 +227,15 @@ TForm1::~TForm1() {
 void TForm1::FormCreate() {
   AppDir = scan::AppDirOf(executable_);
   BaseRecordCount = 0;
+  if (!MeasureTheBase()) vcl::ShowMessage(scan::NotFoundMessage(AppDir), Handle());
+}
+
+bool TForm1::MeasureTheBase() {
   const auto count = scan::MeasureBase(fs_, scan::BasePathOf(AppDir));
-  if (!count) {
-    vcl::ShowMessage(scan::NotFoundMessage(AppDir), Handle());
-    return;
-  }
+  if (!count) return false;
   BaseRecordCount = *count;
   SBar1.SetPanelText(0, L"В базе: " + Decimal(BaseRecordCount));
+  return true;
 }
 
 void TForm1::SpeedButton1Click() {
@@ -300,7 +275,7 @@ void TForm1::ListFiles(std::vector<scan::Path::string_type> named) {
           scan::ExpandNamedPaths(fs_, paths, scan::Depth::WholeTree, view);
       if (walked.stopped || view.overtaken()) continue;
       ListBox2.SetItems(std::move(walked.files));
-      unreadableFolders_ = std::move(view.unreadable());
+      unreadableFolders_ = std::move(walked.unreadable);
     }
   }
   SettleWhenIdle();
@@ -313,18 +288,19 @@ void TForm1::SetTaskbarButton(std::unique_ptr<vcl::TaskbarButton> button) {
 void TForm1::SButton2Click() {
   if (scanning_ || listing_ || ListBox2.Count() == 0) return;
 
+  // A base that was missing, or held no record, when it was measured last
+  // may be in place now: with no record there is nothing to compare with.
+  if (BaseRecordCount == 0) MeasureTheBase();
   // The scan checks the list as it is now: a list chosen, dropped or named
   // while it runs waits in ListBox2 for the next scan.
   const scan::FixedFileList files = scan::FixedFileList::Of(ListBox2.Items());
-  std::vector<UncheckedFile> unchecked = unreadableFolders_;
   // Every scan starts from an empty report: rows that no scan of this list
   // found are never shown beside its findings.
   SGrid1.ClearRows(kReportRows);
   TabSheet2.SetTabVisible(false);
   if (std::exchange(labelShowsStop_, false)) Label2.SetText(L"");
 
-  scan::ScanOutcome outcome;
-  std::uint64_t checked = 0;
+  scan::ScanAccount account;
   {
     // Start is enabled again however the scan ends.
     struct ScanScope {
@@ -339,54 +315,57 @@ void TForm1::SButton2Click() {
       }
     } scope(*this);
     ScanView view(*this, files.Count());
-    outcome = scan::ScanFiles(files, BaseRecordCount, scan::BasePathOf(AppDir), view, fs_);
-    checked = view.checked();
-    std::move(view.unchecked().begin(), view.unchecked().end(), std::back_inserter(unchecked));
+    account = scan::ScanFiles(files, BaseRecordCount, scan::BasePathOf(AppDir), view, fs_,
+                              unreadableFolders_);
   }
-  ShowUnchecked(unchecked);
-
-  // A close asked for during the scan dismisses whatever the scan would
-  // still say.
-  const bool closing = closeRequested_;
-  const std::wstring total = Decimal(files.Count());
-  switch (outcome.kind) {
-    case scan::ScanOutcome::Kind::Completed:
-      taskbar_->Clear();
-      SBar1.SetPanelText(1, Decimal(outcome.detectionCount));
-      SBar1.SetPanelText(2, total);
-      break;
-    case scan::ScanOutcome::Kind::BaseNotFound:
-      taskbar_->ShowError();
-      if (!closing) vcl::ShowMessage(scan::NotFoundMessage(AppDir), Handle());
-      break;
-    case scan::ScanOutcome::Kind::IoFailure:
-      taskbar_->ShowError();
-      SettleWhenIdle();
-      // The application's error box shows it.
-      if (!closing) throw std::runtime_error(scan::IoErrorBoxText(outcome.error.code));
-      return;
-    case scan::ScanOutcome::Kind::Cancelled:
-      taskbar_->Clear();
-      if (closing) break;
-      // Stopped by the user: the totals and the rows are those of the files
-      // that had their turn, and Label2 says how far the scan got.
-      SBar1.SetPanelText(1, Decimal(outcome.detectionCount));
-      SBar1.SetPanelText(2, total);
-      Label2.SetText(L"Остановлено: проверено " + Grouped(checked) + L" из " +
-                     Grouped(files.Count()));
-      labelShowsStop_ = true;
-      break;
-  }
+  ShowAccount(account);
   SettleWhenIdle();
 }
 
-void TForm1::ShowUnchecked(const std::vector<UncheckedFile>& unchecked) {
+void TForm1::ShowAccount(const scan::ScanAccount& account) {
+  using scan::ScanEnd;
+  // A close asked for during the scan dismisses whatever the scan would
+  // still say.
+  const bool closing = closeRequested_;
+  ShowUnchecked(account.unchecked);
+  if (!closing) {
+    SBar1.SetPanelText(1, Decimal(account.findings));
+    SBar1.SetPanelText(2, Decimal(account.given));
+    // A scan that ended early never looks complete: Label2 says how far it
+    // got.
+    if (account.EndedEarly()) {
+      Label2.SetText(vcl::Widen(scan::EndingText(account)));
+      labelShowsStop_ = true;
+    }
+  }
+  // The taskbar button is the last to hear that the scan is over.
+  if (account.end == ScanEnd::Completed || account.end == ScanEnd::Stopped) {
+    taskbar_->Clear();
+  } else {
+    taskbar_->ShowError();
+  }
+  if (closing) return;
+  switch (account.end) {
+    case ScanEnd::Completed:
+    case ScanEnd::Stopped: break;
+    case ScanEnd::BaseMissing: vcl::ShowMessage(scan::NotFoundMessage(AppDir), Handle()); break;
+    case ScanEnd::NoRecords:
+      vcl::ShowMessage(scan::NoRecordsMessage(scan::BasePathOf(AppDir), account.baseBytes), Handle());
+      break;
+    case ScanEnd::BaseFailed:
+      SettleWhenIdle();
+      // The application's error box shows it.
+      throw std::runtime_error(scan::IoErrorBoxText(account.error.code));
+  }
+}
+
+void TForm1::ShowUnchecked(const std::vector<scan::UncheckedItem>& unchecked) {
   if (unchecked.empty()) return;
   SGrid2.ClearRows(int(std::min<std::size_t>(unchecked.size(), INT_MAX - 1)) + 1);
   int row = 1;
-  for (const UncheckedFile& file : unchecked) {
+  for (const scan::UncheckedItem& item : unchecked) {
     if (row >= SGrid2.RowCount()) break;
-    UncheckedRow cells = UncheckedRowOf(file);
+    UncheckedRow cells = UncheckedRowOf(item);
     SGrid2.SetCell(0, row, std::move(cells.fileName));
     SGrid2.SetCell(1, row, std::move(cells.folder));
     SGrid2.SetCell(2, row, std::move(cells.reason));

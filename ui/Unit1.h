@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "scan/file_system.h"
-#include "ui/unchecked_row.h"
+#include "scan/scan_account.h"
 #include "ui/vcl/form.h"
 #include "ui/vcl/group_box.h"
 #include "ui/vcl/label.h"
@@ -100,15 +100,22 @@ class TForm1 : public vcl::TForm {
   // next step.
   bool ScanEnding() const;
   bool ListingEnding() const;
+  // Measures the base as at start-up and shows its record count; false if
+  // it cannot be opened.
+  bool MeasureTheBase();
+  // Renders the account of a scan that has returned: the totals, how far a
+  // scan that ended early got, the unchecked page, the taskbar button, and
+  // the message of a base that ended it.
+  void ShowAccount(const scan::ScanAccount& account);
   // Puts the files that were not checked on the unchecked page, and shows
   // its tab if there are any.
-  void ShowUnchecked(const std::vector<UncheckedFile>& unchecked);
+  void ShowUnchecked(const std::vector<scan::UncheckedItem>& unchecked);
 
   scan::Path executable_;
   scan::FileSystem& fs_;
   // The folders that the listing which made the list could not read: every
   // scan of the list leaves them unchecked.
-  std::vector<UncheckedFile> unreadableFolders_;
+  std::vector<scan::UncheckedItem> unreadableFolders_;
   std::unique_ptr<vcl::TaskbarButton> taskbar_;
   bool scanning_ = false;
   bool listing_ = false;
@@ -117,7 +124,8 @@ class TForm1 : public vcl::TForm {
   // right after it on a scan that is stopping are listed.
   bool stopScan_ = false;
   bool stopListing_ = false;
-  // Label2 tells how far a stopped scan got; the next scan clears it.
+  // Label2 tells how far a scan that ended early got; the next scan clears
+  // it.
   bool labelShowsStop_ = false;
   // Paths to list that came while a listing ran; it stops and takes them.
   std::optional<std::vector<scan::Path::string_type>> toList_;

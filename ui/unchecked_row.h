@@ -1,16 +1,12 @@
-// A file that a scan, or the listing before it, could not check, and what
-// it puts into a row of the "Не проверено" page: its name and its folder,
-// shown and cut as a report row shows and cuts them, and the reason.
+// What a file or folder that a scan, or the listing before it, could not
+// check puts into a row of the "Не проверено" page: its name and its folder,
+// shown and cut as a report row shows and cuts them, and the reason, in the
+// words both front ends use (scan/account_texts.h).
 #pragma once
 
 #include <string>
 
-#include "scan/file_system.h"
-
-struct UncheckedFile {
-  scan::Path path;
-  std::string reason;  // in the words of unchecked_reason.h (UTF-8)
-};
+#include "scan/scan_account.h"
 
 struct UncheckedRow {
   std::wstring fileName;
@@ -18,4 +14,4 @@ struct UncheckedRow {
   std::wstring reason;
 };
 
-UncheckedRow UncheckedRowOf(const UncheckedFile& file);
+UncheckedRow UncheckedRowOf(const scan::UncheckedItem& item);

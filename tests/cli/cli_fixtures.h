@@ -16,6 +16,7 @@
 #include "cli/native_text.h"
 #include "cli/scan_cli.h"
 #include "memory_file_system.h"
+#include "scripted_file_system.h"
 #include "temp_folder.h"
 
 namespace scancli::testing {
@@ -71,38 +72,6 @@ inline CliRun RunCli(const std::vector<NativeString>& args, CliEnvironment env) 
 
 using scan::testing::TempFolder;
 
-// Forwards to a MemoryFileSystem and calls `beforeBaseOpen(n)` before the
-// n-th opening of the base (1 for the measurement at start), so a test can
-// remove or change the base between two files of a scan; counts the opens
-// and listings it forwards.
-class ScriptedFileSystem final : public scan::FileSystem {
- public:
-  ScriptedFileSystem(scan::testing::MemoryFileSystem& inner, scan::Path base)
-      : inner_(inner), base_(std::move(base)) {}
-
-  std::function<void(int)> beforeBaseOpen = [](int) {};
-  int opens = 0;     // of any file, the base among them
-  int listings = 0;
-
-  scan::Result<std::unique_ptr<scan::RandomAccessFile>> OpenForReading(
-      const scan::Path& path, scan::Sharing sharing) override {
-    ++opens;
-    if (path == base_) beforeBaseOpen(++baseOpens_);
-    return inner_.OpenForReading(path, sharing);
-  }
-  scan::Result<scan::EntryKind> KindOf(const scan::Path& path) override { return inner_.KindOf(path); }
-  scan::Result<std::vector<scan::FolderEntry>> ListFolder(const scan::Path& path,
-                                                          std::size_t limit) override {
-    ++listings;
-    return inner_.ListFolder(path, limit);
-  }
-  std::int64_t Now() override { return inner_.Now(); }
-  std::int64_t TimestampResolution() override { return inner_.TimestampResolution(); }
-
- private:
-  scan::testing::MemoryFileSystem& inner_;
-  scan::Path base_;
-  int baseOpens_ = 0;
-};
+using scan::testing::ScriptedFileSystem;
 
 }  // namespace scancli::testing

@@ -60,7 +60,7 @@ TEST(ConsoleStreamBufTest, AFailedWriteIsKeptAndNothingMoreIsWritten) {
     bool pipeClosed;
   };
   for (const Case c : {Case{ERROR_NO_DATA, true}, Case{ERROR_BROKEN_PIPE, true},
-                       Case{ERROR_DISK_FULL, false}}) {
+                       Case{ERROR_PIPE_NOT_CONNECTED, true}, Case{ERROR_DISK_FULL, false}}) {
     TestWriter writer;
     writer.most = 5;
     writer.failAt = 2;

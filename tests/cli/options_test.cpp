@@ -33,6 +33,12 @@ struct OptionsCase {
 
 void PrintTo(const OptionsCase& c, std::ostream* os) { *os << c.name; }
 
+#ifdef _WIN32
+constexpr bool kWindows = true;
+#else
+constexpr bool kWindows = false;
+#endif
+
 class ParseOptionsTest : public ::testing::TestWithParam<OptionsCase> {};
 
 TEST_P(ParseOptionsTest, Parses) {
@@ -56,6 +62,9 @@ INSTANTIATE_TEST_SUITE_P(
         OptionsCase{"ListAloneIsEnough", {"--list", "l.txt"}, "list=l.txt files:"},
         OptionsCase{"HelpWinsOverMissingFiles", {"--help"}, "help files:"},
         OptionsCase{"ShortHelp", {"-h"}, "help files:"},
+        // Windows users ask for help with /?; elsewhere it names a file.
+        OptionsCase{"SlashQuestion", {"/?", "f"}, kWindows ? "help files: [f]" : "files: [/?] [f]"},
+        OptionsCase{"SlashQuestionAfterDoubleDash", {"--", "/?"}, "files: [/?]"},
         OptionsCase{"VersionWinsOverOthers", {"--version", "f"}, "version files: [f]"},
         OptionsCase{"YaraWithBase", {"--yara", "--base", "x"}, "base=x yara files:"},
         OptionsCase{"NullAndQuiet", {"--list", "-", "-0", "-q"}, "list=- null quiet files:"},

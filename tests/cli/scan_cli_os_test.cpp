@@ -14,7 +14,7 @@
 #include "exact_names.h"
 #include "scan/signature_base.h"
 #include "scan_fixtures.h"
-#include "scan/unchecked_reason.h"
+#include "scan/account_texts.h"
 
 namespace scancli::testing {
 namespace {

@@ -14,7 +14,7 @@
 #include "cli/report.h"
 #include "cli/yara_rules.h"
 #include "scan/stored_elsewhere.h"
-#include "scan/unchecked_reason.h"
+#include "scan/account_texts.h"
 #include "cli_fixtures.h"
 #include "scan_fixtures.h"
 
@@ -84,7 +84,8 @@ TEST_F(ScanCliTest, JsonLinesEscapePathsAndEndWithTheSummary) {
                 R"({"type":"finding","path":"C:\\Папка\\\"в кавычках\"\\tab\there\u0001.exe",)"
                 R"("record":3,"name":"Trojan.DownLoader.1746","ordinal":1,"offset":135})",
                 R"({"type":"finding","path":"z.exe","record":6,"name":"","ordinal":2,"offset":10000})",
-                R"({"type":"summary","records":6,"files":2,"unreached":0,"unreached_folders":0,"findings":2,"unchecked":0,)"
+                R"({"type":"summary","records":6,"given":2,"checked":2,"files":2,"unreached":0,)"
+                R"("unreached_folders":0,"unreached_named":0,"findings":2,"unchecked":0,)"
                 R"("outcome":"completed","message":null})"}));
   EXPECT_EQ(run.err, "");
 }
@@ -129,19 +130,30 @@ TEST_P(ScanEndTest, StatusAndSummary) {
 
 const auto kNothing = [](scan::testing::MemoryFileSystem&, ScriptedFileSystem&) {};
 
-// The summary line for these counts.
+// The summary line for these counts: `files` reached, of which `unchecked`
+// (less the `unreadableFolders` among them) could not be checked, and
+// `unreached` never reached; what the scan was given and what it checked
+// follow from those.
 std::string Summary(int records, int files, int unreached, int findings, int unchecked,
                     const std::string& outcome = "completed", const std::string& message = "",
-                    int unreachedFolders = 0) {
+                    int unreachedFolders = 0, int unreadableFolders = 0,
+                    int unreachedNamed = 0) {
   return "{\"type\":\"summary\",\"records\":" + std::to_string(records) +
+         ",\"given\":" + std::to_string(files + unreached) +
+         ",\"checked\":" + std::to_string(files - (unchecked - unreadableFolders)) +
          ",\"files\":" + std::to_string(files) + ",\"unreached\":" + std::to_string(unreached) +
          ",\"unreached_folders\":" + std::to_string(unreachedFolders) +
+         ",\"unreached_named\":" + std::to_string(unreachedNamed) +
          ",\"findings\":" + std::to_string(findings) + ",\"unchecked\":" +
          std::to_string(unchecked) + ",\"outcome\":\"" + outcome + "\",\"message\":" +
          (message.empty() ? "null" : "\"" + message + "\"") + "}";
 }
 
 const std::string kNotFound = "Файл b.vidb не найден.";
+std::string kNoRecords(int bytes) {
+  return "В базе b.vidb нет ни одной записи (" + std::to_string(bytes) +
+         " байт, а запись занимает 20): проверять не с чем.";
+}
 const std::string kShrunk =
     "Read beyond end of file. База b.vidb стала короче, чем при запуске.";
 
@@ -244,15 +256,14 @@ INSTANTIATE_TEST_SUITE_P(
                 },
                 {"clean.exe"}, kExitError, Summary(6, 0, 1, 0, 0, "error", "I/O error 1117."),
                 "scancli: I/O error 1117.\n"},
-        // An empty base is usable, if useless: a warning, and the scan runs.
+        // A base without records gives nothing to compare with: as with a
+        // missing base, no file is checked, and the run says why.
         EndCase{"EmptyBase", [](auto& fs, auto&) { fs.Write(P(kBase), {}); }, {"hit.exe"},
-                kExitClean, Summary(0, 1, 0, 0, 0),
-                "scancli: предупреждение: в базе b.vidb нет ни одной записи (0 байт, запись "
-                "занимает 20); найти нечего\n"},
+                kExitError, Summary(0, 0, 1, 0, 0, "stopped", kNoRecords(0)),
+                "scancli: " + kNoRecords(0) + "\n"},
         EndCase{"BaseUnderOneRecord", [](auto& fs, auto&) { fs.Write(P(kBase), BaseOf({}, 19)); },
-                {"hit.exe"}, kExitClean, Summary(0, 1, 0, 0, 0),
-                "scancli: предупреждение: в базе b.vidb нет ни одной записи (19 байт, запись "
-                "занимает 20); найти нечего\n"}),
+                {"hit.exe"}, kExitError, Summary(0, 0, 1, 0, 0, "stopped", kNoRecords(19)),
+                "scancli: " + kNoRecords(19) + "\n"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // Every way a file can go unchecked: one line on standard error with the
@@ -531,15 +542,16 @@ TEST_F(ScanCliTest, QuietPrintsFindingsOnlyWithoutProgressOrSummary) {
   EXPECT_EQ(run.err, "scancli: gone.exe: не проверен: файл не найден\n");
 }
 
-// Ctrl+C, wherever it comes: in the folder walk, between two files (small
-// and missing files announce no probe), at a probe. The run says it was
-// stopped, counts what it did not reach, files and folders apart, and
-// neither opens nor lists anything more: not the base, not a file.
+// Ctrl+C, wherever it comes: before a named path is looked at, in the
+// folder walk, between two files (small and missing files announce no
+// probe), at a probe. The run says it was stopped, counts what it did not
+// reach, files, folders and named paths apart, and neither looks at, opens
+// nor lists anything more: not a named path, not the base, not a file.
 struct StopCase {
   const char* name;
   std::vector<std::string> named;
-  int stopAtAsk;  // the run asks whether to stop before each folder, entry and probe
-  int reached, unreached, unreachedFolders, unchecked;
+  int stopAtAsk;  // the run asks whether to stop before each named path, folder, entry and probe
+  int reached, unreached, unreachedFolders, unchecked, unreachedNamed;
 };
 
 void PrintTo(const StopCase& c, std::ostream* os) { *os << c.name; }
@@ -561,12 +573,13 @@ TEST_P(StopTest, TheRunSaysItStoppedAndTouchesNothingMore) {
   for (const bool json : {true, false}) {
     SCOPED_TRACE(json ? "JSON" : "text");
     int asked = 0;
-    int opensBefore = -1, listingsBefore = -1;
+    int opensBefore = -1, listingsBefore = -1, looksBefore = -1;
     env_.interrupted = [&] {
       if (++asked < c.stopAtAsk) return false;
       if (opensBefore < 0) {
         opensBefore = scripted.opens;
         listingsBefore = scripted.listings;
+        looksBefore = scripted.looks;
       }
       return true;
     };
@@ -579,6 +592,7 @@ TEST_P(StopTest, TheRunSaysItStoppedAndTouchesNothingMore) {
     EXPECT_EQ(run.status, kExitError);
     EXPECT_EQ(scripted.opens, opensBefore);
     EXPECT_EQ(scripted.listings, listingsBefore);
+    EXPECT_EQ(scripted.looks, looksBefore);
     const auto err = Lines(run.err);
     ASSERT_EQ(err.size(), c.unchecked + (json ? 1u : 7u));
     EXPECT_EQ(err[c.unchecked], "scancli: проверка прервана");
@@ -586,13 +600,15 @@ TEST_P(StopTest, TheRunSaysItStoppedAndTouchesNothingMore) {
       ASSERT_FALSE(run.out.empty());
       EXPECT_EQ(Lines(run.out).back(),
                 Summary(6, c.reached, c.unreached, 0, c.unchecked, "stopped", "проверка прервана",
-                        c.unreachedFolders));
+                        c.unreachedFolders, 0, c.unreachedNamed));
     } else {
       EXPECT_EQ(err[c.unchecked + 3], "scancli: Файлов: " + std::to_string(c.reached));
-      EXPECT_EQ(err.back(), "scancli: Проверка остановлена, осталось файлов: " +
-                                std::to_string(c.unreached) +
-                                (c.unreachedFolders ? ", папок: " + std::to_string(c.unreachedFolders)
-                                                    : ""));
+      EXPECT_EQ(err.back(),
+                "scancli: Остановлено: проверено " + std::to_string(c.reached - c.unchecked) +
+                    " из " + std::to_string(c.reached + c.unreached) +
+                    ", осталось файлов: " + std::to_string(c.unreached) +
+                    (c.unreachedFolders ? ", папок: " + std::to_string(c.unreachedFolders) : "") +
+                    (c.unreachedNamed ? ", названных путей: " + std::to_string(c.unreachedNamed) : ""));
     }
   }
 }
@@ -600,16 +616,20 @@ TEST_P(StopTest, TheRunSaysItStoppedAndTouchesNothingMore) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, StopTest,
     ::testing::Values(
+        // A long list of names stops at the next one: those after it are
+        // not even looked at.
+        StopCase{"BeforeANamedPath", {"clean1.exe", "tree", "clean2.exe"}, 2, 0, 1, 0, 0, 2},
         // Once a stop that ended the walk ran to a clean "completed".
-        StopCase{"InTheWalkBeforeAnyFile", {"tree"}, 1, 0, 0, 1, 0},
-        // tree's own files are listed, its subfolder is not; the named paths
-        // after it are told apart without a listing.
-        StopCase{"InTheWalkAfterSomeFiles", {"tree", "clean1.exe", "other"}, 2, 0, 3, 2, 0},
-        StopCase{"BeforeTheFirstFile", {"small1.exe", "small2.exe", "small3.exe"}, 1, 0, 3, 0, 0},
+        StopCase{"InTheWalkBeforeAnyFile", {"tree"}, 2, 0, 0, 1, 0, 0},
+        // tree's own files are listed, its subfolder is not, nor are the
+        // named paths after it looked at.
+        StopCase{"InTheWalkAfterSomeFiles", {"tree", "clean1.exe", "other"}, 3, 0, 2, 1, 0, 2},
+        // Each name is looked at, then the first entry's turn is refused.
+        StopCase{"BeforeTheFirstFile", {"small1.exe", "small2.exe", "small3.exe"}, 4, 0, 3, 0, 0, 0},
         StopCase{"BetweenFilesThatAnnounceNoProbe", {"small1.exe", "missing.exe", "small3.exe"},
-                 3, 2, 1, 0, 1},
+                 6, 2, 1, 0, 1, 0},
         // The first entry, then its first two probes.
-        StopCase{"AtAProbe", {"clean1.exe", "clean2.exe"}, 3, 0, 2, 0, 0}),
+        StopCase{"AtAProbe", {"clean1.exe", "clean2.exe"}, 5, 0, 2, 0, 0, 0}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // Standard output that cannot be written: said on standard error, status 2,
@@ -703,7 +723,7 @@ TEST_F(ScanCliTest, AnUnwritableReportStopsTheScanWithASummary) {
                                   "scancli: Файлов: 1",
                                   "scancli: Найдено: 1",
                                   "scancli: Не проверено: 0",
-                                  "scancli: Проверка остановлена, осталось файлов: 2",
+                                  "scancli: Остановлено: проверено 1 из 3, осталось файлов: 2",
                               }));
 }
 
@@ -733,7 +753,7 @@ TEST_F(ScanCliTest, AFolderThatCannotBeListedCountsAsNotChecked) {
   EXPECT_EQ(lines.back(), "scancli: Не проверено: 1");
   std::string unchecked = "{\"type\":\"unchecked\",";
   AppendJsonPath(unchecked, "path", locked);
-  unchecked += ",\"folder\":true,\"code\":5,\"message\":\"нет доступа\"}\n";
+  unchecked += ",\"folder\":true,\"code\":5,\"message\":\"папка не прочитана: нет доступа\"}\n";
   EXPECT_NE(json.out.find(unchecked), std::string::npos) << json.out;
   EXPECT_NE(json.out.find("\"unchecked\":1,"), std::string::npos) << json.out;
 
@@ -904,7 +924,7 @@ INSTANTIATE_TEST_SUITE_P(
                      {"--base", "none.vidb", "deep", "flat/d.exe"}, kExitError,
                      Join({"Файл none.vidb не найден. Причина: файл не найден"},
                           Join(SummaryLines(0, 0, 0, 0),
-                               {"Проверка остановлена, осталось файлов: 1, папок: 1"}))}),
+                               {"Прервано: проверено 0 из 1, осталось файлов: 1, папок: 1"}))}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

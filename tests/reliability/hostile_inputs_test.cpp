@@ -12,7 +12,7 @@
 namespace scan::reliability {
 namespace {
 
-using Kind = ScanOutcome::Kind;
+using Kind = ScanEnd;
 using Lines = std::vector<std::string>;
 
 Lines Concat(Lines a, const Lines& b) {
@@ -35,8 +35,8 @@ TEST(HostileInputTest, EachEntryGetsItsResultAndTheScanGoesOn) {
     const Scanned s = ScanList({c.path, clean}, base);
     EXPECT_EQ(s.events, Concat(c.expected, Renumbered(InfectedLines(clean), FindingCount(c.expected))))
         << c.name;
-    EXPECT_EQ(s.outcome.kind, Kind::Completed) << c.name;
-    EXPECT_EQ(s.outcome.detectionCount, FindingCount(c.expected) + 4) << c.name;
+    EXPECT_EQ(s.outcome.end, Kind::Completed) << c.name;
+    EXPECT_EQ(s.outcome.findings, FindingCount(c.expected) + 4) << c.name;
   }
 
   EXPECT_EQ(OpenHandleCount(), handles);
@@ -65,7 +65,11 @@ class TruncatingFileSystem final : public FileSystem {
   std::uint64_t keep_;
 };
 
-TEST(HostileInputTest, FileCutShortAfterItsSizeWasTakenIsComparedOnlyWhereItIsWhole) {
+// A file that another program cuts short after its size was taken: the
+// probes it still holds whole are compared, and their findings stand; at
+// the first probe it no longer holds the file's turn ends unchecked, since
+// its size said that probe was there to compare.
+TEST(HostileInputTest, FileCutShortAfterItsSizeWasTakenIsUncheckedFromTheProbeItLost) {
   struct Case {
     std::uint64_t keep;
     int comparedProbes;  // the probes that still lie wholly inside the file
@@ -79,14 +83,19 @@ TEST(HostileInputTest, FileCutShortAfterItsSizeWasTakenIsComparedOnlyWhereItIsWh
 
     const Scanned s = ScanList({victim}, base, 5, truncating);
 
-    // Four announcements whatever happens: the size said 10100 bytes.
+    // The size said 10100 bytes: all four probes were there to compare.
     const Lines all = InfectedLines(victim);
     Lines expected(all.begin(), all.begin() + 2 * c.comparedProbes);
-    for (int p = c.comparedProbes; p < 4; ++p) expected.push_back("probe " + victim.u8string());
-    expected.push_back("done " + victim.u8string());
+    if (c.comparedProbes < 4) {
+      expected.push_back("probe " + victim.u8string());
+      expected.push_back("unread " + victim.u8string() + " " + std::to_string(kFileChanged));
+    } else {
+      expected.push_back("done " + victim.u8string());
+    }
     EXPECT_EQ(s.events, expected);
-    EXPECT_EQ(s.outcome.kind, Kind::Completed);
-    EXPECT_EQ(s.outcome.detectionCount, static_cast<std::uint64_t>(c.comparedProbes));
+    EXPECT_EQ(s.outcome.end, Kind::Completed);
+    EXPECT_EQ(s.outcome.findings, static_cast<std::uint64_t>(c.comparedProbes));
+    EXPECT_EQ(s.outcome.checked, c.comparedProbes < 4 ? 0u : 1u);
   }
 }
 
@@ -117,7 +126,7 @@ TEST_P(BaseChangeTest, TheSecondFileSeesTheBaseAsItIsThen) {
     if (p == a) c.change(base);
   };
 
-  const ScanOutcome outcome = ScanFiles(FixedFileList({a, b}), 5, base, recorder, OsFileSystem());
+  const ScanAccount outcome = ScanFiles(FixedFileList({a, b}), 5, base, recorder, OsFileSystem());
 
   Lines expected = InfectedLines(a);
   std::uint64_t ordinal = 4;
@@ -131,9 +140,9 @@ TEST_P(BaseChangeTest, TheSecondFileSeesTheBaseAsItIsThen) {
   }
   if (c.finished) expected.push_back("done " + b.u8string());
   EXPECT_EQ(recorder.events, expected);
-  EXPECT_EQ(outcome.kind, c.outcome);
+  EXPECT_EQ(outcome.end, c.outcome);
   EXPECT_EQ(outcome.error.code, c.code);
-  EXPECT_EQ(outcome.detectionCount, ordinal);
+  EXPECT_EQ(outcome.findings, ordinal);
 }
 
 void RewriteWithRecordsThatMatchNothing(const Path& p) {
@@ -143,12 +152,12 @@ void RewriteWithRecordsThatMatchNothing(const Path& p) {
 INSTANTIATE_TEST_SUITE_P(
     MidScan, BaseChangeTest,
     ::testing::Values(
-        BaseChange{"removed", [](const Path& p) { fs::remove(p); }, Kind::BaseNotFound, 0, 0, {}, false},
+        BaseChange{"removed", [](const Path& p) { fs::remove(p); }, Kind::BaseMissing, 0, 0, {}, false},
         // Two whole records and part of a third are left: the first probe is
         // compared with the two, then the third cannot be read.
-        BaseChange{"shrunk", [](const Path& p) { SetFileSize(p, 45); }, Kind::IoFailure,
+        BaseChange{"shrunk", [](const Path& p) { SetFileSize(p, 45); }, Kind::BaseFailed,
                    kReadBeyondEndOfFile, 1, {1}, false},
-        BaseChange{"emptied", [](const Path& p) { SetFileSize(p, 0); }, Kind::IoFailure,
+        BaseChange{"emptied", [](const Path& p) { SetFileSize(p, 0); }, Kind::BaseFailed,
                    kReadBeyondEndOfFile, 1, {}, false},
         BaseChange{"rewritten", RewriteWithRecordsThatMatchNothing, Kind::Completed, 0, 4, {}, true}),
     [](const auto& info) { return std::string(info.param.name); });
@@ -164,7 +173,7 @@ TEST(HostileInputTest, ReadOnlyBaseInReadOnlyFolderIsUsed) {
   const Scanned s = ScanList({a}, base);
 
   EXPECT_EQ(s.events, InfectedLines(a));
-  EXPECT_EQ(s.outcome.kind, Kind::Completed);
+  EXPECT_EQ(s.outcome.end, Kind::Completed);
   EXPECT_TRUE(FileStates::Of(dir.path()) == before);
 }
 

@@ -13,7 +13,7 @@
 namespace scan::reliability {
 namespace {
 
-using Kind = ScanOutcome::Kind;
+using Kind = ScanEnd;
 using Lines = std::vector<std::string>;
 
 constexpr std::size_t kEntries = 10000;
@@ -87,24 +87,24 @@ TEST_P(LeakTest, EverythingOpenedIsClosedAndNothingChanged) {
     if (++finished == kHalfway && e.atHalfway) e.atHalfway(base);
   };
   recorder.onProbe = [&](const Path&) { return !(e.cancelHalfway && ++probes == 2 * kHalfway); };
-  const ScanOutcome outcome = ScanFiles(FixedFileList(paths), 5, base, recorder, OsFileSystem());
+  const ScanAccount outcome = ScanFiles(FixedFileList(paths), 5, base, recorder, OsFileSystem());
 
   EXPECT_EQ(OpenHandleCount(), handles);
   const FileStates after = FileStates::Of(checked_.path());
   EXPECT_TRUE(after == before) << "before:\n" << before.Describe() << "after:\n" << after.Describe();
   EXPECT_GE(after.size(), 10u);  // at least the base, the clean, small and infected files
 
-  EXPECT_EQ(outcome.kind, e.outcome);
+  EXPECT_EQ(outcome.end, e.outcome);
   EXPECT_EQ(outcome.error.code, e.code);
   const Lines expected = ExpectedEvents();
   if (e.outcome == Kind::Completed) {
     EXPECT_EQ(recorder.events, expected);
-    EXPECT_EQ(outcome.detectionCount, FindingCount(expected));
+    EXPECT_EQ(outcome.findings, FindingCount(expected));
   } else {
     // Cut short: what was reported is the start of the full report.
     ASSERT_LT(recorder.events.size(), expected.size());
     EXPECT_TRUE(std::equal(recorder.events.begin(), recorder.events.end(), expected.begin()));
-    EXPECT_EQ(outcome.detectionCount, FindingCount(recorder.events));
+    EXPECT_EQ(outcome.findings, FindingCount(recorder.events));
     if (e.cancelHalfway) EXPECT_EQ(probes, 2 * kHalfway);
     else EXPECT_GE(finished, kHalfway);
   }
@@ -113,10 +113,10 @@ TEST_P(LeakTest, EverythingOpenedIsClosedAndNothingChanged) {
 INSTANTIATE_TEST_SUITE_P(
     TenThousandEntries, LeakTest,
     ::testing::Values(Ending{"completed", Kind::Completed, 0, nullptr, false},
-                      Ending{"stopped", Kind::BaseNotFound, 0, [](const Path& p) { fs::remove(p); }, false},
-                      Ending{"failed", Kind::IoFailure, kReadBeyondEndOfFile,
+                      Ending{"stopped", Kind::BaseMissing, 0, [](const Path& p) { fs::remove(p); }, false},
+                      Ending{"failed", Kind::BaseFailed, kReadBeyondEndOfFile,
                              [](const Path& p) { SetFileSize(p, 30); }, false},
-                      Ending{"cancelled", Kind::Cancelled, 0, nullptr, true}),
+                      Ending{"cancelled", Kind::Stopped, 0, nullptr, true}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // The walk from a named folder to its files lists every folder of a tree of

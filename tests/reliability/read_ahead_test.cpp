@@ -6,7 +6,6 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <functional>
 #include <stdexcept>
 #include <thread>
@@ -20,7 +19,7 @@
 namespace scan::reliability {
 namespace {
 
-using Kind = ScanOutcome::Kind;
+using Kind = ScanEnd;
 using Lines = std::vector<std::string>;
 using scan::testing::OnThreads;
 using scan::testing::ReadAheadSpy;
@@ -72,7 +71,7 @@ class ReadAheadEndingTest : public ::testing::TestWithParam<Ending> {
     try {
       scanned.outcome = ScanFiles(FixedFileList(paths_), 5, base, recorder, fs);
     } catch (const std::runtime_error&) {
-      scanned.outcome.kind = Kind::Completed;
+      scanned.outcome.end = Kind::Completed;
       scanned.outcome.error.code = -1;  // stands for the exception
     }
     scanned.events = recorder.events;
@@ -99,13 +98,16 @@ TEST_P(ReadAheadEndingTest, ThreadsEndAndFilesCloseWithTheScan) {
   ASSERT_GT(threads, 0);
 
   // The scan waits at its probes until a thread has opened a file ahead of
-  // it (for five seconds at most): on a busy machine the threads may
-  // otherwise wake only after the scan has passed every entry handed to
-  // them, which they then leave to it.
+  // it: on a busy machine the threads may otherwise wake only after the scan
+  // has passed every entry handed to them, which they then leave to it. It
+  // waits by yielding, not sleeping: the first sleep of a thread makes the
+  // MinGW runtime open a handle of its own (and under Wine a thread with
+  // it) that lives as long as the process, which the counts below would
+  // take for the read-ahead's. The threads have entries in hand, so the
+  // wait ends; a read-ahead that never opens would show as this test's
+  // timeout.
   const auto threadsHadTheirTurn = [&spy] {
-    for (int waited = 0; spy.OpensOffThread() == 0 && waited < 5000; ++waited) {
-      std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
+    while (spy.OpensOffThread() == 0) std::this_thread::yield();
   };
   const Scanned with = ScanEndedBy(e, spy, base, threadsHadTheirTurn);
 
@@ -124,19 +126,19 @@ TEST_P(ReadAheadEndingTest, ThreadsEndAndFilesCloseWithTheScan) {
   EXPECT_TRUE(FileStates::Of(files_.path()) == before);
 
   EXPECT_EQ(with.events, without.events);
-  EXPECT_EQ(with.outcome.kind, e.outcome);
+  EXPECT_EQ(with.outcome.end, e.outcome);
   EXPECT_EQ(with.outcome.error.code, e.code);
-  EXPECT_EQ(with.outcome.detectionCount, without.outcome.detectionCount);
+  EXPECT_EQ(with.outcome.findings, without.outcome.findings);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Endings, ReadAheadEndingTest,
     ::testing::Values(Ending{"completed", Kind::Completed, 0, nullptr, false, false},
-                      Ending{"base_removed", Kind::BaseNotFound, 0, [](const Path& p) { fs::remove(p); }, false,
+                      Ending{"base_removed", Kind::BaseMissing, 0, [](const Path& p) { fs::remove(p); }, false,
                              false},
-                      Ending{"base_shrunk", Kind::IoFailure, kReadBeyondEndOfFile,
+                      Ending{"base_shrunk", Kind::BaseFailed, kReadBeyondEndOfFile,
                              [](const Path& p) { SetFileSize(p, 30); }, false, false},
-                      Ending{"cancelled", Kind::Cancelled, 0, nullptr, true, false},
+                      Ending{"cancelled", Kind::Stopped, 0, nullptr, true, false},
                       Ending{"exception", Kind::Completed, -1, nullptr, false, true}),
     [](const auto& info) { return std::string(info.param.name); });
 

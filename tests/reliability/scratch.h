@@ -62,7 +62,7 @@ class FileStates {
 // A scan's notifications and outcome.
 struct Scanned {
   std::vector<std::string> events;
-  ScanOutcome outcome;
+  ScanAccount outcome;
 };
 
 Scanned ScanList(const std::vector<Path>& paths, const Path& base, std::uint64_t records = 5,

@@ -17,7 +17,7 @@
 namespace scan::reliability {
 namespace {
 
-using Kind = ScanOutcome::Kind;
+using Kind = ScanEnd;
 
 // Runs `job` as an unprivileged user and returns what it printed.
 template <typename Job>
@@ -57,8 +57,8 @@ TEST(UnreadableFileTest, IsSkippedAndTheScanGoesOn) {
     const Scanned s = ScanList({secret, open}, base);
     std::string text;
     for (const std::string& e : s.events) text += e + "\n";
-    return text + "outcome " + std::to_string(static_cast<int>(s.outcome.kind)) + " " +
-           std::to_string(s.outcome.detectionCount);
+    return text + "outcome " + std::to_string(static_cast<int>(s.outcome.end)) + " " +
+           std::to_string(s.outcome.findings);
   });
 
   std::string expected = SkippedLine(secret, kAccessDenied) + "\n";

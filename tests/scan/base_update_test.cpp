@@ -45,7 +45,7 @@ TEST_P(BaseUpdateTest, TheFileBeingComparedKeepsTheOldRecordsTheNextGetsTheNew) 
     return true;
   };
 
-  const ScanOutcome outcome = ScanFiles(FixedFileList({a, b}), 3, base, recorder, OsFileSystem());
+  const ScanAccount outcome = ScanFiles(FixedFileList({a, b}), 3, base, recorder, OsFileSystem());
 
   EXPECT_TRUE(replaced);
   const std::string pa = a.u8string(), pb = b.u8string();
@@ -55,7 +55,7 @@ TEST_P(BaseUpdateTest, TheFileBeingComparedKeepsTheOldRecordsTheNextGetsTheNew) 
                                  "probe " + pa, "probe " + pa, "done " + pa,
                                  "probe " + pb, "probe " + pb, "find " + pb + " 2 Trojan.Win32.PdPinch.f #3",
                                  "probe " + pb, "probe " + pb, "done " + pb}));
-  EXPECT_EQ(outcome.kind, ScanOutcome::Kind::Completed);
+  EXPECT_EQ(outcome.end, ScanEnd::Completed);
 }
 
 bool RenamedAwayThenTheNewOneIn(const Path& base, const Path& fresh) {

@@ -50,7 +50,7 @@ TEST(ExactNamesTest, AFileFoundInAFolderIsOpenedAsItWasListed) {
   const WalkResult walked = ExpandNamedPaths(OsFileSystem(), {tree.path()}, Depth::WholeTree, quiet);
   std::vector<Path> files(walked.files.begin(), walked.files.end());
   Findings findings;
-  const ScanOutcome outcome =
+  const ScanAccount outcome =
       ScanFiles(FixedFileList(files), records.size(), base, findings, OsFileSystem());
 
   std::vector<std::string> listed, expected;
@@ -63,7 +63,7 @@ TEST(ExactNamesTest, AFileFoundInAFolderIsOpenedAsItWasListed) {
   }
   EXPECT_EQ(listed, expectedFiles);
   EXPECT_EQ(findings.lines, expected);
-  EXPECT_EQ(outcome.kind, ScanOutcome::Kind::Completed);
+  EXPECT_EQ(outcome.end, ScanEnd::Completed);
 }
 
 }  // namespace

@@ -42,6 +42,7 @@ std::vector<Path::string_type> Familiar(const std::vector<Path::string_type>& fi
 
 class Recorder final : public WalkObserver {
  public:
+  bool NamedEntry(const Path::string_type&) override { return ++named < stopAtNamed; }
   bool FolderEntered(const Path& folder) override {
     entered.push_back(folder);
     return entered.size() <= stopAfter;
@@ -53,6 +54,8 @@ class Recorder final : public WalkObserver {
   void SubfoldersNotEntered(const Path& folder) override { notEntered.push_back(folder); }
 
   std::size_t stopAfter = SIZE_MAX;
+  std::size_t stopAtNamed = SIZE_MAX;  // the named path, counted from 1, before which to stop
+  std::size_t named = 0;               // named paths asked about
   std::vector<Path> entered, unreadable, notEntered;
   std::vector<int> codes;
 };
@@ -149,12 +152,17 @@ TEST(FolderWalkMemoryTest, AFolderThatCannotBeListedIsPassedOverAndReported) {
   EXPECT_FALSE(result.stopped);
   EXPECT_EQ(observer.unreadable, std::vector<Path>{Native("t/b")});
   EXPECT_EQ(observer.codes, std::vector<int>{kAccessDenied});
+  // And kept with the list, for every scan of it to report.
+  ASSERT_EQ(result.unreadable.size(), 1u);
+  EXPECT_EQ(result.unreadable[0].path, Native("t/b"));
+  EXPECT_EQ(result.unreadable[0].why.code, kAccessDenied);
+  EXPECT_EQ(result.unreadable[0].at, UncheckedAt::Listing);
 }
 
 // The observer hears of every folder before it is listed, and can stop the
 // walk there: the files found till then come back, no folder is listed
-// after, and what was left is told: the folders not listed, and the named
-// paths after, files taken and folders counted.
+// after, nor is any named path after it looked at, and what was left is
+// told: the folders not listed, and the named paths not looked at.
 TEST(FolderWalkMemoryTest, AStoppedWalkListsNoMoreAndCountsWhatItLeft) {
   MemoryFileSystem fs;
   fs.Write(Native("t/1.exe"), {});
@@ -171,11 +179,43 @@ TEST(FolderWalkMemoryTest, AStoppedWalkListsNoMoreAndCountsWhatItLeft) {
       observer);
 
   EXPECT_TRUE(result.stopped);
-  EXPECT_EQ(result.files, Natives({Native("t/1.exe"), Native("t/a/2.exe"), Native("u.exe"),
-                                   Native("gone.exe")}));
-  EXPECT_EQ(result.foldersNotListed, 3u);  // t/b, t/c and v
+  EXPECT_EQ(result.files, Natives({Native("t/1.exe"), Native("t/a/2.exe")}));
+  EXPECT_EQ(result.foldersNotListed, 2u);  // t/b and t/c
+  EXPECT_EQ(result.namedNotLooked, 3u);    // u.exe, v and gone.exe
+  EXPECT_EQ(observer.named, 1u);
   EXPECT_EQ(observer.entered,
             (std::vector<Path>{Native("t"), Native("t/a"), Native("t/b")}));
+}
+
+// A stop before a named path takes effect there, however long the list:
+// that path and those after it are not looked at, and no named folder among
+// them is listed.
+TEST(FolderWalkMemoryTest, AStopBeforeANamedPathLooksAtNoMoreOfThem) {
+  MemoryFileSystem fs;
+  constexpr std::size_t kNamed = 100000, kStopAt = 50000;
+  std::vector<Path::string_type> named;
+  for (std::size_t i = 0; i < kNamed; ++i) {
+    // A folder every thousand names, the others files.
+    const std::string name = "n/" + std::to_string(i) + (i % 1000 == 999 ? "" : ".exe");
+    if (i % 1000 == 999) {
+      fs.Write(Native(name + "/in.exe"), {});
+    } else {
+      fs.Write(Native(name), {});
+    }
+    named.push_back(Native(name));
+  }
+  Recorder observer;
+  observer.stopAtNamed = kStopAt;
+
+  const WalkResult result = ExpandNamedPaths(fs, named, Depth::WholeTree, observer);
+
+  EXPECT_TRUE(result.stopped);
+  EXPECT_EQ(observer.named, kStopAt);
+  EXPECT_EQ(result.namedNotLooked, kNamed - kStopAt + 1);
+  // The folders named before the stop were listed; none after it.
+  EXPECT_EQ(observer.entered.size(), (kStopAt - 1) / 1000);
+  EXPECT_EQ(result.files.size(), kStopAt - 1);
+  EXPECT_EQ(result.files.back(), Native("n/" + std::to_string(kStopAt - 2) + ".exe"));
 }
 
 // Depth::NamedOnly lists nothing: named files are taken, named folders only

@@ -15,7 +15,7 @@
 namespace scan::testing {
 namespace {
 
-using Kind = ScanOutcome::Kind;
+using Kind = ScanEnd;
 using Lines = std::vector<std::string>;
 
 const Path kBase = "base.vidb";
@@ -83,9 +83,9 @@ TEST_F(ReadAheadTest, EveryEntryIsFetchedOnceBeforeItsTurnAndNoneBeyondReach) {
   };
   ReadAheadSpy spy(fs_, OnScanThread(kAhead));
 
-  const ScanOutcome outcome = ScanFiles(FixedFileList(paths), 5, kBase, recorder, spy);
+  const ScanAccount outcome = ScanFiles(FixedFileList(paths), 5, kBase, recorder, spy);
 
-  EXPECT_EQ(outcome.kind, Kind::Completed);
+  EXPECT_EQ(outcome.end, Kind::Completed);
   ASSERT_EQ(seen.size(), paths.size());
   for (std::size_t k = 0; k < paths.size(); ++k) {
     SCOPED_TRACE(k);
@@ -102,7 +102,7 @@ TEST_F(ReadAheadTest, EveryEntryIsFetchedOnceBeforeItsTurnAndNoneBeyondReach) {
 // What a scan reports, with the same world made afresh for each run.
 struct Report {
   Lines events;
-  ScanOutcome outcome;
+  ScanAccount outcome;
   int leftOpen = 0;
 };
 
@@ -163,8 +163,8 @@ TEST_P(SameReportTest, WithReadAheadAsWithout) {
     SCOPED_TRACE(ahead);
     const Report with = Play(world, OnScanThread(ahead));
     EXPECT_EQ(with.events, without.events);
-    EXPECT_EQ(with.outcome.kind, without.outcome.kind);
-    EXPECT_EQ(with.outcome.detectionCount, without.outcome.detectionCount);
+    EXPECT_EQ(with.outcome.end, without.outcome.end);
+    EXPECT_EQ(with.outcome.findings, without.outcome.findings);
     EXPECT_EQ(with.outcome.error.code, without.outcome.error.code);
     EXPECT_EQ(with.leftOpen, 0);
   }
@@ -218,7 +218,7 @@ TEST(ReadAheadListTest, ListReplacedMidScanIsFollowedAndReportsAsWithout) {
       return true;
     };
     ReadAheadSpy spy(fs, plan);
-    EXPECT_EQ(ScanFiles(list, 2, kBase, recorder, spy).kind, Kind::Completed);
+    EXPECT_EQ(ScanFiles(list, 2, kBase, recorder, spy).end, Kind::Completed);
     Run run{recorder.events, list.fetches, {}};
     for (const auto& p : before) run.reads[p.u8string()] = fs.ReadCount(p);
     for (const auto& p : after) run.reads[p.u8string()] = fs.ReadCount(p);

@@ -7,7 +7,7 @@
 namespace scan::testing {
 namespace {
 
-using Kind = ScanOutcome::Kind;
+using Kind = ScanEnd;
 using Lines = std::vector<std::string>;
 
 const Path kBase = "base.vidb";
@@ -16,7 +16,7 @@ class ScanFilesTest : public ::testing::Test {
  protected:
   // Scans `paths` against the base in fs_, with the record count taken from
   // the base as it is now unless given.
-  ScanOutcome Scan(const std::vector<Path>& paths, std::optional<std::uint64_t> count = std::nullopt) {
+  ScanAccount Scan(const std::vector<Path>& paths, std::optional<std::uint64_t> count = std::nullopt) {
     const std::uint64_t records = count ? *count : MeasureBase(fs_, kBase).value_or(0);
     return ScanFiles(FixedFileList(paths), records, kBase, recorder_, fs_);
   }
@@ -44,7 +44,7 @@ TEST_P(ProbeTest, ProbesAndFindings) {
   fs_.Write(kBase, BaseOf({Sig(1), Sig(2), Sig(3), Sig(4), Sig(5)}));
   fs_.Write("f", FileOf(c.size, c.planted));
 
-  const ScanOutcome outcome = Scan({"f"});
+  const ScanAccount outcome = Scan({"f"});
 
   Lines findings;
   for (const auto& e : recorder_.events) {
@@ -53,8 +53,8 @@ TEST_P(ProbeTest, ProbesAndFindings) {
   EXPECT_EQ(findings, c.expected);
   EXPECT_EQ(std::count(recorder_.events.begin(), recorder_.events.end(), "probe f"), c.probes);
   EXPECT_EQ(recorder_.events.back(), "done f");
-  EXPECT_EQ(outcome.kind, Kind::Completed);
-  EXPECT_EQ(outcome.detectionCount, c.expected.size());
+  EXPECT_EQ(outcome.end, Kind::Completed);
+  EXPECT_EQ(outcome.findings, c.expected.size());
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -93,12 +93,12 @@ TEST_F(ScanFilesTest, NotificationsOfOneFileComeInOrder) {
   fs_.Write("x.exe", FileOf(40000, {{2000, Sig(2)}}));
   fs_.Write("y.dll", FileOf(60));
 
-  const ScanOutcome outcome = Scan({"x.exe", "y.dll"});
+  const ScanAccount outcome = Scan({"x.exe", "y.dll"});
 
   EXPECT_EQ(recorder_.events, (Lines{"probe x.exe", "probe x.exe", "find x.exe 2 Trojan.Win32.PdPinch.f #1",
                                      "probe x.exe", "probe x.exe", "done x.exe", "done y.dll"}));
-  EXPECT_EQ(outcome.kind, Kind::Completed);
-  EXPECT_EQ(outcome.detectionCount, 1u);
+  EXPECT_EQ(outcome.end, Kind::Completed);
+  EXPECT_EQ(outcome.findings, 1u);
   EXPECT_EQ(fs_.OpenCount(), 0);
 }
 
@@ -121,9 +121,9 @@ TEST_F(ScanFilesTest, OnlyAnExactMatchOfAllTwentyBytesCounts) {
   fs_.Write(kBase, BaseOf({lastByteDiffers, firstByteDiffers, Sig(2), Sig(1)}));
   fs_.Write("f", FileOf(200, {{135, Sig(1)}}));
 
-  const ScanOutcome outcome = Scan({"f"});
+  const ScanAccount outcome = Scan({"f"});
 
-  EXPECT_EQ(outcome.detectionCount, 1u);
+  EXPECT_EQ(outcome.findings, 1u);
   EXPECT_EQ(recorder_.events[1], "find f 4 Trojan.Pinch #1");
 }
 
@@ -141,19 +141,155 @@ TEST_F(ScanFilesTest, OnlyTheMeasuredRecordsCount) {
   fs_.Write(kBase, BaseOf({Sig(1), Sig(2), Sig(3)}, 19));
   fs_.Write("f", FileOf(10020, {{135, Sig(1)}, {2000, Sig(3)}}));
 
-  EXPECT_EQ(Scan({"f"}, 2).detectionCount, 1u);
+  EXPECT_EQ(Scan({"f"}, 2).findings, 1u);
   EXPECT_EQ(recorder_.events[1], "find f 1 Worm.Win32.DipNet.f #1");
 }
 
-TEST_F(ScanFilesTest, AnEmptyBaseFindsNothingAndIsNeverRead) {
-  fs_.Write(kBase, BaseOf({}, 19));
-  fs_.Write("f", FileOf(200, {{135, Sig(1)}}));
+// With no record to compare with, no file can be checked: no entry has its
+// turn, and the account says why, a base that is not there apart from one
+// that holds no record.
+TEST_F(ScanFilesTest, ABaseWithoutRecordsChecksNothing) {
+  const struct {
+    const char* name;
+    std::optional<std::size_t> baseBytes;  // none: no base
+    Kind end;
+  } cases[] = {
+      {"empty", 0, Kind::NoRecords},
+      {"10 bytes", 10, Kind::NoRecords},
+      {"19 bytes", 19, Kind::NoRecords},
+      {"missing", std::nullopt, Kind::BaseMissing},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs_ = MemoryFileSystem();
+    recorder_.events.clear();
+    if (c.baseBytes) fs_.Write(kBase, Bytes(*c.baseBytes, 0x5A));
+    fs_.Write("f", FileOf(200, {{135, Sig(1)}}));
+    fs_.Write("small", FileOf(60));
 
-  const ScanOutcome outcome = Scan({"f"});
+    const ScanAccount account = Scan({"f", "small"}, 0);
 
-  EXPECT_EQ(outcome.kind, Kind::Completed);
-  EXPECT_EQ(outcome.detectionCount, 0u);
-  EXPECT_EQ(fs_.ReadCount(kBase), 0);
+    EXPECT_EQ(account.end, c.end);
+    EXPECT_EQ(account.baseBytes, c.baseBytes.value_or(0));
+    EXPECT_EQ(account.given, 2u);
+    EXPECT_EQ(account.checked, 0u);
+    EXPECT_EQ(account.NotReached(), 2u);
+    EXPECT_TRUE(recorder_.events.empty());
+    EXPECT_EQ(fs_.ReadCount(kBase), 0);
+    EXPECT_EQ(fs_.ReadCount("f"), 0);
+  }
+}
+
+// The account counts each entry once, by how its turn ended, and follows
+// the scan turn by turn: the files given, checked, unchecked with their
+// reasons, and the findings. The folders the list's walk could not read
+// come first among the unchecked, and count as no file.
+TEST_F(ScanFilesTest, TheAccountTellsEachEntryOnceAndTurnByTurn) {
+  fs_.Write(kBase, BaseOf({Sig(1)}));
+  fs_.Write("hit", FileOf(200, {{135, Sig(1)}}));
+  fs_.Write("small", FileOf(60));
+  fs_.Write("locked", FileOf(200));
+  fs_.FailOpen("locked", {kSharingViolation});
+  fs_.Write("bad", FileOf(10020));
+  fs_.FailReads("bad", {kIoDeviceError}, 2000);
+  std::vector<std::string> turns;
+  struct Turns final : Recorder {
+    std::vector<std::string>* out;
+    void TurnEnded(const ScanAccount& a) override {
+      out->push_back(std::to_string(a.checked) + "/" + std::to_string(a.UncheckedFiles()) + "/" +
+                     std::to_string(a.findings));
+    }
+  } recorder;
+  recorder.out = &turns;
+
+  const ScanAccount account =
+      ScanFiles(FixedFileList({"hit", "missing", "small", "locked", "bad"}), 1, kBase, recorder, fs_,
+                {{"unlisted", {kAccessDenied}, UncheckedAt::Listing}});
+
+  EXPECT_EQ(turns, (std::vector<std::string>{"1/0/1", "1/1/1", "2/1/1", "2/2/1", "2/3/1"}));
+  EXPECT_EQ(account.end, Kind::Completed);
+  EXPECT_EQ(account.records, 1u);
+  EXPECT_EQ(account.given, 5u);
+  EXPECT_EQ(account.checked, 2u);
+  EXPECT_EQ(account.findings, 1u);
+  EXPECT_EQ(account.UncheckedFiles(), 3u);
+  EXPECT_EQ(account.NotReached(), 0u);
+  ASSERT_EQ(account.unchecked.size(), 4u);
+  const auto item = [&](std::size_t i) {
+    const UncheckedItem& u = account.unchecked[i];
+    return u.path.u8string() + " " + std::to_string(u.why.code) + " " + std::to_string(int(u.at));
+  };
+  EXPECT_EQ(item(0), "unlisted 5 " + std::to_string(int(UncheckedAt::Listing)));
+  EXPECT_EQ(item(1), "missing 2 " + std::to_string(int(UncheckedAt::Open)));
+  EXPECT_EQ(item(2), "locked 32 " + std::to_string(int(UncheckedAt::Open)));
+  EXPECT_EQ(item(3), "bad 1117 " + std::to_string(int(UncheckedAt::Read)));
+  EXPECT_FALSE(account.Clean());
+}
+
+// A file is checked only if every probe that its size, as taken when it was
+// opened, says it holds was compared. A file cut short between its open and
+// its read loses the probes it no longer holds: it is unchecked, with its
+// own reason, and the findings of the probes it still held stand. One that
+// was too short for a probe all along is checked, as it holds nothing there.
+TEST_F(ScanFilesTest, AFileCutShortDuringItsTurnIsNotChecked) {
+  // Cuts "f" to `cutTo` bytes as soon as it has been opened, before the scan
+  // reads it.
+  class CutOnOpen final : public FileSystem {
+   public:
+    CutOnOpen(MemoryFileSystem& inner, std::size_t cutTo) : inner_(inner), cutTo_(cutTo) {}
+    Result<std::unique_ptr<RandomAccessFile>> OpenForReading(const Path& path, Sharing sharing) override {
+      auto file = inner_.OpenForReading(path, sharing);
+      if (file && path == "f") {
+        const Bytes whole = FileOf(50000, {{135, Sig(1)}, {2000, Sig(2)}, {7000, Sig(1)}});
+        inner_.Write("f", Bytes(whole.begin(), whole.begin() + std::ptrdiff_t(cutTo_)));
+      }
+      return file;
+    }
+    std::int64_t Now() override { return inner_.Now(); }
+    std::int64_t TimestampResolution() override { return inner_.TimestampResolution(); }
+
+   private:
+    MemoryFileSystem& inner_;
+    const std::size_t cutTo_;
+  };
+  const struct {
+    const char* name;
+    std::size_t cutTo;
+    Lines expected;
+  } cases[] = {
+      {"to 5,000: the probes at 7000 and 10000 lost", 5000,
+       {"probe f", "find f 1 Worm.Win32.DipNet.f #1", "probe f", "find f 2 Trojan.Win32.PdPinch.f #2",
+        "probe f", "unread f 150"}},
+      {"to 10,019: one byte of the last probe lost", 10019,
+       Concat({{"probe f", "find f 1 Worm.Win32.DipNet.f #1", "probe f",
+                "find f 2 Trojan.Win32.PdPinch.f #2", "probe f", "find f 1 Worm.Win32.DipNet.f #3"},
+               {"probe f", "unread f 150"}})},
+      {"to 100: every probe lost", 100, {"probe f", "unread f 150"}},
+      {"not at all", 50000,
+       Concat({{"probe f", "find f 1 Worm.Win32.DipNet.f #1", "probe f",
+                "find f 2 Trojan.Win32.PdPinch.f #2", "probe f", "find f 1 Worm.Win32.DipNet.f #3"},
+               {"probe f", "done f"}})},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs_ = MemoryFileSystem();
+    fs_.Write(kBase, BaseOf({Sig(1), Sig(2)}));
+    fs_.Write("f", FileOf(50000, {{135, Sig(1)}, {2000, Sig(2)}, {7000, Sig(1)}}));
+    CutOnOpen cutting(fs_, c.cutTo);
+    Recorder recorder;
+
+    const ScanAccount account = ScanFiles(FixedFileList({"f"}), 2, kBase, recorder, cutting);
+
+    EXPECT_EQ(recorder.events, c.expected);
+    const bool cut = c.cutTo < 50000;
+    EXPECT_EQ(account.checked, cut ? 0u : 1u);
+    ASSERT_EQ(account.unchecked.size(), cut ? 1u : 0u);
+    if (cut) {
+      EXPECT_EQ(account.unchecked[0].why.code, kFileChanged);
+      EXPECT_EQ(account.unchecked[0].at, UncheckedAt::Read);
+    }
+    EXPECT_EQ(account.end, Kind::Completed);
+  }
 }
 
 TEST_F(ScanFilesTest, FilesThatCannotBeOpenedAreSkippedAndTheScanGoesOn) {
@@ -162,12 +298,12 @@ TEST_F(ScanFilesTest, FilesThatCannotBeOpenedAreSkippedAndTheScanGoesOn) {
   fs_.FailOpen("locked", {kSharingViolation});
   fs_.Write("ok", FileOf(200, {{135, Sig(1)}}));
 
-  const ScanOutcome outcome = Scan({"missing", "locked", "ok"});
+  const ScanAccount outcome = Scan({"missing", "locked", "ok"});
 
   EXPECT_EQ(recorder_.events[0], "skip missing 2");
   EXPECT_EQ(recorder_.events[1], "skip locked 32");
   EXPECT_EQ(recorder_.events[3], "find ok 1 Worm.Win32.DipNet.f #1");
-  EXPECT_EQ(outcome.detectionCount, 1u);
+  EXPECT_EQ(outcome.findings, 1u);
 }
 
 // A read that fails is not a short file: the file is reported unread, not
@@ -181,7 +317,7 @@ TEST_F(ScanFilesTest, AFailedReadLeavesTheFileUnreadFromThatProbeOn) {
   fs_.FailReads("first", {kIoDeviceError});
   fs_.FailReads("third", {kIoDeviceError}, 7000);
 
-  const ScanOutcome outcome = Scan({"first", "third", "next"});
+  const ScanAccount outcome = Scan({"first", "third", "next"});
 
   EXPECT_EQ(recorder_.events,
             Concat({{"probe first", "unread first 1117"},
@@ -189,17 +325,17 @@ TEST_F(ScanFilesTest, AFailedReadLeavesTheFileUnreadFromThatProbeOn) {
                      "probe third", "unread third 1117"},
                     {"probe next", "find next 2 Trojan.Win32.PdPinch.f #2"},
                     Repeat("probe next", 3), {"done next"}}));
-  EXPECT_EQ(outcome.kind, Kind::Completed);
-  EXPECT_EQ(outcome.detectionCount, 2u);
+  EXPECT_EQ(outcome.end, Kind::Completed);
+  EXPECT_EQ(outcome.findings, 2u);
 }
 
 TEST_F(ScanFilesTest, MissingBaseStopsBeforeTheFirstFile) {
   fs_.Write("f", FileOf(200, {{135, Sig(1)}}));
 
-  const ScanOutcome outcome = Scan({"f"}, 1);
+  const ScanAccount outcome = Scan({"f"}, 1);
 
-  EXPECT_EQ(outcome.kind, Kind::BaseNotFound);
-  EXPECT_EQ(outcome.detectionCount, 0u);
+  EXPECT_EQ(outcome.end, Kind::BaseMissing);
+  EXPECT_EQ(outcome.findings, 0u);
   EXPECT_TRUE(recorder_.events.empty());
 }
 
@@ -209,10 +345,10 @@ TEST_F(ScanFilesTest, BaseRemovedBetweenFilesStopsAtTheNextOne) {
   fs_.Write("b", FileOf(200, {{135, Sig(1)}}));
   recorder_.onFinished = [&](const Path&) { fs_.Remove(kBase); };
 
-  const ScanOutcome outcome = Scan({"a", "b"});
+  const ScanAccount outcome = Scan({"a", "b"});
 
-  EXPECT_EQ(outcome.kind, Kind::BaseNotFound);
-  EXPECT_EQ(outcome.detectionCount, 1u);
+  EXPECT_EQ(outcome.end, Kind::BaseMissing);
+  EXPECT_EQ(outcome.findings, 1u);
   EXPECT_EQ(recorder_.events, Concat({{"probe a", "find a 1 Worm.Win32.DipNet.f #1"},
                                       Repeat("probe a", 3), {"done a"}}));
   EXPECT_EQ(fs_.OpenCount(), 0);
@@ -223,7 +359,7 @@ TEST_F(ScanFilesTest, BaseNotOpenableCountsAsNotFound) {
   fs_.FailOpen(kBase, {kAccessDenied});
   fs_.Write("f", FileOf(200));
 
-  EXPECT_EQ(Scan({"f"}, 1).kind, Kind::BaseNotFound);
+  EXPECT_EQ(Scan({"f"}, 1).end, Kind::BaseMissing);
 }
 
 TEST_F(ScanFilesTest, ShrunkBaseComparesTheWholeRecordsLeftThenFails) {
@@ -233,11 +369,11 @@ TEST_F(ScanFilesTest, ShrunkBaseComparesTheWholeRecordsLeftThenFails) {
   fs_.Write("f", FileOf(200, {{135, Sig(2)}}));
   fs_.Write("g", FileOf(200, {{135, Sig(1)}}));
 
-  const ScanOutcome outcome = Scan({"f", "g"}, measured);
+  const ScanAccount outcome = Scan({"f", "g"}, measured);
 
-  EXPECT_EQ(outcome.kind, Kind::IoFailure);
+  EXPECT_EQ(outcome.end, Kind::BaseFailed);
   EXPECT_EQ(outcome.error.code, kReadBeyondEndOfFile);
-  EXPECT_EQ(outcome.detectionCount, 1u);
+  EXPECT_EQ(outcome.findings, 1u);
   // The file that was being probed keeps its probe; nothing after it is looked at.
   EXPECT_EQ(recorder_.events, (Lines{"probe f", "find f 2 Trojan.Win32.PdPinch.f #1"}));
   EXPECT_EQ(fs_.OpenCount(), 0);
@@ -248,9 +384,9 @@ TEST_F(ScanFilesTest, ShrunkBaseIsNoErrorWhileNoProbeIsCompared) {
   fs_.Write("small", FileOf(90));
   fs_.Write("short", FileOf(100));
 
-  const ScanOutcome outcome = Scan({"small", "short"}, 3);
+  const ScanAccount outcome = Scan({"small", "short"}, 3);
 
-  EXPECT_EQ(outcome.kind, Kind::Completed);
+  EXPECT_EQ(outcome.end, Kind::Completed);
 }
 
 TEST_F(ScanFilesTest, BaseReadErrorEndsTheScanWithItsCode) {
@@ -258,9 +394,9 @@ TEST_F(ScanFilesTest, BaseReadErrorEndsTheScanWithItsCode) {
   fs_.FailReads(kBase, {kIoDeviceError});
   fs_.Write("f", FileOf(200, {{135, Sig(1)}}));
 
-  const ScanOutcome outcome = Scan({"f", "f"});
+  const ScanAccount outcome = Scan({"f", "f"});
 
-  EXPECT_EQ(outcome.kind, Kind::IoFailure);
+  EXPECT_EQ(outcome.end, Kind::BaseFailed);
   EXPECT_EQ(outcome.error.code, kIoDeviceError);
   EXPECT_EQ(recorder_.events, Lines{"probe f"});
 }
@@ -272,10 +408,10 @@ TEST_F(ScanFilesTest, CancellingAtAProbeEndsTheScanThere) {
   int probes = 0;
   recorder_.onProbe = [&](const Path&) { return ++probes < 3; };
 
-  const ScanOutcome outcome = Scan({"a", "b"});
+  const ScanAccount outcome = Scan({"a", "b"});
 
-  EXPECT_EQ(outcome.kind, Kind::Cancelled);
-  EXPECT_EQ(outcome.detectionCount, 1u);
+  EXPECT_EQ(outcome.end, Kind::Stopped);
+  EXPECT_EQ(outcome.findings, 1u);
   EXPECT_EQ(recorder_.events, (Lines{"probe a", "find a 1 Worm.Win32.DipNet.f #1", "probe a", "probe a"}));
   EXPECT_EQ(fs_.OpenCount(), 0);
 }
@@ -292,9 +428,9 @@ TEST_F(ScanFilesTest, CancellingBetweenEntriesOpensNothingMore) {
     return false;
   };
 
-  const ScanOutcome outcome = Scan({"small", "missing", "b"});
+  const ScanAccount outcome = Scan({"small", "missing", "b"});
 
-  EXPECT_EQ(outcome.kind, Kind::Cancelled);
+  EXPECT_EQ(outcome.end, Kind::Stopped);
   EXPECT_EQ(recorder_.events, (Lines{"done small", "skip missing 2"}));
   EXPECT_EQ(fs_.OpenCount(), 0);
 }
@@ -304,9 +440,9 @@ TEST_F(ScanFilesTest, DetectionCountDoesNotWrapAt65535) {
   fs_.Write(kBase, BaseOf(std::vector<Signature>(65537, Sig(9))));
   fs_.Write("f", FileOf(200, {{135, Sig(9)}}));
 
-  const ScanOutcome outcome = Scan({"f"});
+  const ScanAccount outcome = Scan({"f"});
 
-  EXPECT_EQ(outcome.detectionCount, 65537u);
+  EXPECT_EQ(outcome.findings, 65537u);
   EXPECT_EQ(recorder_.events[recorder_.events.size() - 5], "find f 65537  #65537");
 }
 
@@ -323,10 +459,10 @@ TEST_F(ScanFilesTest, TheListIsReadByPositionAndEachEntryOnce) {
     return true;
   };
 
-  const ScanOutcome outcome = ScanFiles(list, 1, kBase, recorder_, fs_);
+  const ScanAccount outcome = ScanFiles(list, 1, kBase, recorder_, fs_);
 
-  EXPECT_EQ(outcome.kind, Kind::Completed);
-  EXPECT_EQ(outcome.detectionCount, 1u);
+  EXPECT_EQ(outcome.end, Kind::Completed);
+  EXPECT_EQ(outcome.findings, 1u);
   EXPECT_EQ(recorder_.events, Concat({Repeat("probe a", 4), {"done a"}, {"probe new"},
                                       {"find new 1 Worm.Win32.DipNet.f #1"}, Repeat("probe new", 3),
                                       {"done new", "skip  2"}}));
@@ -376,7 +512,7 @@ TEST_F(ScanFilesTest, UnchangedBaseIsReadOnceForManyFilesUnlessReadingItAgainCos
     fs_.SetNow(now);  // long after the base was written
     const int before = fs_.ReadCount(kBase);
 
-    EXPECT_EQ(Scan({"a", "b", "c"}).detectionCount, 3u);
+    EXPECT_EQ(Scan({"a", "b", "c"}).findings, 3u);
     EXPECT_EQ(fs_.ReadCount(kBase) - before, c.reads);
   }
 }
@@ -388,9 +524,9 @@ TEST_F(ScanFilesTest, BaseChangedBetweenFilesIsReadAgain) {
   for (const char* name : {"a", "b"}) fs_.Write(name, FileOf(200, {{135, Sig(2)}}));
   recorder_.onFinished = [&](const Path&) { fs_.Write(kBase, LargeBaseOf(Sig(3))); };
 
-  const ScanOutcome outcome = Scan({"a", "b"});
+  const ScanAccount outcome = Scan({"a", "b"});
 
-  EXPECT_EQ(outcome.detectionCount, 1u);
+  EXPECT_EQ(outcome.findings, 1u);
   EXPECT_EQ(recorder_.events[1], "find a 2 Trojan.Win32.PdPinch.f #1");
   EXPECT_EQ(fs_.ReadCount(kBase), 2);
 }
@@ -406,9 +542,9 @@ TEST_F(ScanFilesTest, BaseHeldForWritingIsReadAgainAtEveryFile) {
     if (p == "a") fs_.WriteUnseen(kBase, LargeBaseOf(Sig(3)));
   };
 
-  const ScanOutcome outcome = Scan({"a", "b", "c"});
+  const ScanAccount outcome = Scan({"a", "b", "c"});
 
-  EXPECT_EQ(outcome.detectionCount, 1u);
+  EXPECT_EQ(outcome.findings, 1u);
   EXPECT_EQ(recorder_.events[1], "find a 2 Trojan.Win32.PdPinch.f #1");
   EXPECT_EQ(fs_.ReadCount(kBase), 3);
 }

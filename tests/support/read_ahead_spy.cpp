@@ -1,5 +1,11 @@
 #include "read_ahead_spy.h"
 
+#ifdef _WIN32
+#include <windows.h>
+#else
+#include <pthread.h>
+#endif
+
 #include <algorithm>
 
 namespace scan::testing {
@@ -37,11 +43,19 @@ class ReadAheadSpy::File final : public RandomAccessFile {
   const bool offScanThread_;
 };
 
+std::uint64_t ReadAheadSpy::ThisThread() {
+#ifdef _WIN32
+  return ::GetCurrentThreadId();
+#else
+  return std::uint64_t(::pthread_self());
+#endif
+}
+
 ReadAheadSpy::ReadAheadSpy(FileSystem& inner, ReadAheadPlan plan, bool claimNotCached)
     : inner_(inner), plan_(plan), claimNotCached_(claimNotCached) {}
 
 Result<std::unique_ptr<RandomAccessFile>> ReadAheadSpy::OpenForReading(const Path& path, Sharing sharing) {
-  const bool offScanThread = std::this_thread::get_id() != scanThread_;
+  const bool offScanThread = ThisThread() != scanThread_;
   auto file = inner_.OpenForReading(path, sharing);
   {
     Signal::Lock lock(signal_);

@@ -1,6 +1,12 @@
 // What Start does: the scan over the listed files, the report rows, the
 // totals in the status bar, and the messages when the base goes missing or
 // breaks during a scan.
+#include <chrono>
+#include <filesystem>
+#include <iostream>
+#include <numeric>
+
+#include "held_file.h"
 #include "scan/signature_base.h"
 #include "ui/vcl/application.h"
 #include "window_fixture.h"
@@ -90,25 +96,39 @@ TEST_F(ScanRunTest, OneProbeEqualToTwoRecordsGivesTwoConsecutiveRows) {
   EXPECT_EQ(Panel(1), L"2");
 }
 
-TEST_F(ScanRunTest, BaseRemovedAfterStartUpIsReportedAndTheTotalsStay) {
+// A base removed during a scan ends it at the next file, with the
+// not-found message; after it the status bar holds this scan's totals
+// beside this scan's rows, and Label2 says how far the scan got, so that
+// it never looks complete.
+TEST_F(ScanRunTest, BaseRemovedDuringAScanIsReportedAndTheScanSaysHowFarItGot) {
   folder.Write(L"a.exe", FileWith(kFullSize, {{135, 1}}));
-  List({L"a.exe"});
-  Start();
-  ASSERT_EQ(Panel(1), L"1");
-  form->Label2.SetText(L"-");
+  folder.Write(L"b.exe", FileWith(kFullSize, {{2000, 2}}));
+  folder.Write(L"c.exe", FileWith(kFullSize, {}));
+  List({L"c.exe"});
+  Start();  // totals of an earlier scan, which must not stay
+  ASSERT_EQ(Panel(2), L"1");
 
-  folder.Remove(L"base.vidb");
+  List({L"a.exe", L"b.exe", L"c.exe"});
+  form->SetTaskbarButton(std::make_unique<ProgressHook>([&](std::uint64_t done, std::uint64_t) {
+    if (done == 1) folder.Remove(L"base.vidb");
+  }));
   Start();
+
   ASSERT_EQ(dialogs.Seen().size(), 1u);
   EXPECT_EQ(dialogs.Seen()[0].text, L"Файл " + folder.WithSeparator() + L"base.vidb не найден.");
   EXPECT_FALSE(dialogs.Seen()[0].hasIcon);
   EXPECT_TRUE(form->SButton2.Enabled());
+  EXPECT_TRUE(RowAt(1) == Expected(L"a.exe", 1));
+  EXPECT_EQ(RowAt(2).name, L"");
   EXPECT_EQ(Panel(1), L"1");
-  EXPECT_EQ(Panel(2), L"1");
-  EXPECT_EQ(form->Label2.Text(), L"-");
+  EXPECT_EQ(Panel(2), L"3");
+  EXPECT_EQ(form->Label2.Text(), L"Прервано: проверено 1 из 3");
 }
 
-TEST_F(ScanRunTest, BaseShrunkBelowItsCountShowsTheErrorBoxAndKeepsThePath) {
+// A base that has become shorter than measured ends the scan with the
+// error box; the findings of the records still there stand, the file in
+// whose turn it ran short was not checked, and Label2 says so.
+TEST_F(ScanRunTest, BaseShrunkBelowItsCountShowsTheErrorBoxAndHowFarTheScanGot) {
   folder.Write(L"a.exe", FileWith(kFullSize, {{135, 1}}));
   List({L"a.exe"});
   Start();
@@ -121,9 +141,10 @@ TEST_F(ScanRunTest, BaseShrunkBelowItsCountShowsTheErrorBoxAndKeepsThePath) {
   EXPECT_EQ(dialogs.Seen()[0].title, vcl::Application().Title());
   EXPECT_TRUE(dialogs.Seen()[0].hasIcon);
   EXPECT_TRUE(form->SButton2.Enabled());
+  EXPECT_TRUE(RowAt(1) == Expected(L"a.exe", 1));
   EXPECT_EQ(Panel(1), L"1");
   EXPECT_EQ(Panel(2), L"1");
-  EXPECT_EQ(form->Label2.Text(), folder.File(L"a.exe"));
+  EXPECT_EQ(form->Label2.Text(), L"Прервано: проверено 0 из 1");
 
   // The box is the window's, whether the scan was started by a click or by
   // F5, which no window procedure runs.
@@ -170,6 +191,38 @@ class Witness {
   TForm1& form_;
   HWND window_ = nullptr;
 };
+
+// A scan never keeps an updater from renaming or deleting the base: another
+// process that opens the base for delete access again and again during a
+// scan of 2,000 files, each of which has the base opened and looked at, is
+// never refused.
+TEST_F(ScanRunTest, AnUpdaterOpeningTheBaseForDeleteIsNeverRefused) {
+  // A base too large to be read again at every file, written an hour ago:
+  // the scan keeps what it read and asks at every file whether a writer
+  // holds the base.
+  std::vector<int> records(300);
+  std::iota(records.begin(), records.end(), 1);
+  WriteBase(BaseOf(records));
+  const std::filesystem::path base(folder.File(L"base.vidb"));
+  std::filesystem::last_write_time(base, std::filesystem::last_write_time(base) - std::chrono::hours(1));
+  StartProgram();
+  std::vector<std::wstring> names;
+  for (int i = 0; i < 2000; ++i) {
+    names.push_back(L"many\\f" + std::to_wstring(i) + L".exe");
+    folder.Write(names.back(), FileWith(2100, {}));
+  }
+  List(names);
+  UpdaterInAnotherProcess updater(folder.File(L"base.vidb"));
+  ASSERT_TRUE(updater.trying());
+
+  Start();
+  const UpdaterInAnotherProcess::Tally tally = updater.Stop();
+
+  std::cout << tally.tries << " opens for delete access during the scan\n";
+  EXPECT_EQ(tally.refused, 0u);
+  EXPECT_EQ(Panel(2), L"2000");
+  EXPECT_FALSE(form->TabSheet2.TabVisible());
+}
 
 TEST_F(ScanRunTest, EventsAreHandledDuringTheScan) {
   folder.Write(L"a.exe", FileWith(kFullSize, {}));

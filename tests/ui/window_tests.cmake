@@ -52,3 +52,9 @@ add_window_test_program(monkey_tests
   held_file.cpp
 )
 add_dependencies(monkey_tests file_holder)
+
+# Every ending of a scan through both programs: the window and scancli, run
+# in-process on the same list.
+add_window_test_program(both_fronts_tests both_fronts_test.cpp window_fixture.cpp held_file.cpp)
+target_link_libraries(both_fronts_tests PRIVATE scan_cli)
+add_dependencies(both_fronts_tests file_holder)

@@ -16,6 +16,7 @@
 
 #include "held_file.h"
 #include "memory_file_system.h"
+#include "scripted_file_system.h"
 #include "scan_fixtures.h"
 #include "window_fixture.h"
 
@@ -444,6 +445,60 @@ TEST_F(WindowTruthTest, EscStopsAListingAndKeepsTheList) {
   // No folder was named, nor listed, after the one during which it was taken.
   EXPECT_EQ(watch.folders, *watch.takenAt);
   EXPECT_LT(watch.folders, kFolders);
+  EXPECT_TRUE(form->SButton2.Enabled());
+}
+
+// Esc while thousands of named paths are looked at (a drop of many files
+// from a slow share) stops the listing at the next path: none is looked at,
+// and no named folder is listed, after the window took the key.
+TEST_F(WindowTruthTest, EscAmongManyNamedPathsStopsAtTheNextOne) {
+  constexpr int kNamed = 100000;
+  constexpr int kKeyAt = 20000;
+  scan::testing::MemoryFileSystem memory;
+  std::vector<std::wstring> named;
+  for (int i = 0; i < kNamed; ++i) {
+    // A folder every thousand names, the others files.
+    const bool isFolder = i % 1000 == 999;
+    named.push_back(L"C:\\share\\" + std::to_wstring(i) + (isFolder ? L"" : L".exe"));
+    memory.Write(isFolder ? named.back() + L"\\in.exe" : named.back(), {});
+  }
+  memory.Write(L"C:\\app\\base.vidb", BaseOf({1}));
+  scan::testing::ScriptedFileSystem fs(memory, L"C:\\app\\base.vidb");
+  form = std::make_unique<TForm1>(scan::Path(L"C:\\app\\scan.exe"), std::vector<scan::Path::string_type>{}, fs);
+  form->Show(SW_SHOWNORMAL);
+  form->ListBox2.SetItems({L"C:\\app\\kept.exe"});
+
+  // Label2 names each path as it is looked at; the key is pressed at the
+  // kKeyAt-th.
+  struct Watch {
+    std::wstring pressAt;
+    bool pressed = false;
+  } watch{named[kKeyAt], false};
+  const auto onText = [](HWND w, UINT msg, WPARAM wp, LPARAM lp, UINT_PTR, DWORD_PTR data) {
+    auto& watch = *reinterpret_cast<Watch*>(data);
+    if (msg == WM_SETTEXT && !watch.pressed && reinterpret_cast<const wchar_t*>(lp) == watch.pressAt) {
+      watch.pressed = true;
+      PostKey(GetParent(w), VK_ESCAPE);
+    }
+    return DefSubclassProc(w, msg, wp, lp);
+  };
+  std::optional<int> looksAtTake, listingsAtTake;
+  const TakenWatch taken(WM_KEYDOWN, [&] {
+    if (watch.pressed && !looksAtTake) {
+      looksAtTake = fs.looks;
+      listingsAtTake = fs.listings;
+    }
+  }, VK_ESCAPE);
+  SetWindowSubclass(form->Label2.Handle(), onText, 1, reinterpret_cast<DWORD_PTR>(&watch));
+  form->ListFiles(named);
+  RemoveWindowSubclass(form->Label2.Handle(), onText, 1);
+
+  EXPECT_EQ(form->ListBox2.Items(), std::vector<std::wstring>{L"C:\\app\\kept.exe"});
+  ASSERT_TRUE(looksAtTake) << "the window never took the key during the listing";
+  std::cout << "taken " << (*looksAtTake - kKeyAt) << " paths after the press\n";
+  EXPECT_EQ(fs.looks, *looksAtTake);
+  EXPECT_EQ(fs.listings, *listingsAtTake);
+  EXPECT_LT(fs.looks, kNamed);
   EXPECT_TRUE(form->SButton2.Enabled());
 }
 

@@ -1,0 +1,57 @@
+#pragma once
+// A file system for tests that change the world between the steps of a scan:
+// forwards every call to another file system, calls `beforeBaseOpen(n)`
+// before the n-th opening of the base (1 for the measurement at start, n + 1
+// for the turn of the list's n-th file, in the window and in scancli alike),
+// so that a test can remove or change the base, or stop the scan, at a
+// given file; and counts the opens, listings and looks it forwards.
+
+#include <functional>
+#include <memory>
+#include <utility>
+#include <vector>
+
+#include "scan/file_system.h"
+
+namespace scan::testing {
+
+class ScriptedFileSystem final : public FileSystem {
+ public:
+  ScriptedFileSystem(FileSystem& inner, Path base) : inner_(inner), base_(std::move(base)) {}
+
+  std::function<void(int)> beforeBaseOpen = [](int) {};
+  int opens = 0;     // of any file, the base among them
+  int listings = 0;
+  int looks = 0;     // questions of what a path is or stands for
+
+  Result<std::unique_ptr<RandomAccessFile>> OpenForReading(const Path& path, Sharing sharing) override {
+    ++opens;
+    if (path == base_) beforeBaseOpen(++baseOpens_);
+    return inner_.OpenForReading(path, sharing);
+  }
+  Result<Path> Canonical(const Path& path) override {
+    ++looks;
+    return inner_.Canonical(path);
+  }
+  Path::string_type PathKey(const Path::string_type& canonical) override { return inner_.PathKey(canonical); }
+  bool HeldForWriting(const Path& path) override { return inner_.HeldForWriting(path); }
+  Result<EntryKind> KindOf(const Path& path) override {
+    ++looks;
+    return inner_.KindOf(path);
+  }
+  Result<std::vector<FolderEntry>> ListFolder(const Path& path, std::size_t limit) override {
+    ++listings;
+    return inner_.ListFolder(path, limit);
+  }
+  std::int64_t Now() override { return inner_.Now(); }
+  std::int64_t TimestampResolution() override { return inner_.TimestampResolution(); }
+  std::uint64_t BaseReadAgainUpTo() override { return inner_.BaseReadAgainUpTo(); }
+  ReadAheadPlan PlanReadAhead() override { return inner_.PlanReadAhead(); }
+
+ private:
+  FileSystem& inner_;
+  const Path base_;
+  int baseOpens_ = 0;
+};
+
+}  // namespace scan::testing
