@@ -131,10 +131,9 @@ TEST_F(LayoutTest, WideningTheWindowWidensOnlyThePageControlAndWhatFillsIt) {
   }
 }
 
-// The window cannot be made smaller than its layout, but a screen smaller
-// than that gives a maximised window no more than the screen: the window
-// then shows scroll bars. The system's own least size stands in for the
-// window's here, as if the screen were that small.
+// The window cannot be made smaller than its layout, but a screen may be:
+// on one, the window shows scroll bars. Here the system's own least size
+// stands in for the window's, as if the screen were that small.
 LRESULT CALLBACK WithoutLeastSize(HWND w, UINT msg, WPARAM wp, LPARAM lp, UINT_PTR, DWORD_PTR) {
   if (msg == WM_GETMINMAXINFO) return DefWindowProcW(w, msg, wp, lp);
   return DefSubclassProc(w, msg, wp, lp);

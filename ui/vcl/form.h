@@ -52,9 +52,9 @@ class TForm : public TControl {
   void SelectNext(bool forward);
 
   // The size in device pixels that the fixed controls need; a smaller client
-  // area shows scroll bars. A window can be smaller than that only where the
-  // screen is (maximised on it): it cannot be made smaller than its least
-  // size, the size of its layout, at which every control shows.
+  // area shows scroll bars. Since the window cannot be made smaller than its
+  // least size, at which every control shows, that happens only on a screen
+  // too small for it.
   SIZE ContentExtent() const;
   // The least size of the window, frame included: the layout's client area,
   // scaled for the display.
