@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <chrono>
 #include <climits>
-#include <iterator>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <utility>
@@ -77,7 +77,7 @@ class TForm1::ScanView final : public scan::ScanObserver {
 
   bool EntryStarting(std::size_t) override {
     pump_.IfDue();
-    return !form_.ScanEnding();
+    return form_.ScanGoesOn();
   }
 
   bool ProbeAnnounced(const scan::Path& path) override {
@@ -87,7 +87,7 @@ class TForm1::ScanView final : public scan::ScanObserver {
       form_.Label2.SetText(Familiar(path.native()));
     }
     pump_.IfDue();
-    return !form_.ScanEnding();
+    return form_.ScanGoesOn();
   }
 
   void FindingMade(const scan::Finding& finding) override {
@@ -130,30 +130,26 @@ class TForm1::ScanView final : public scan::ScanObserver {
 
 // Puts a listing on the screen: Label2 names the path being looked at or the
 // folder being listed. It lets the window handle its events before every
-// named path and every folder, and stops the listing once the window is to
-// close, the user has stopped it or a newer list was chosen.
+// named path and every folder, and stops the listing once the run says so
+// (a close, Esc, a newer list).
 class TForm1::ListingView final : public scan::WalkObserver {
  public:
-  explicit ListingView(TForm1& form) : form_(form), choice_(form.listChoices_) {}
+  explicit ListingView(TForm1& form) : form_(form) {}
 
   bool NamedEntry(const scan::Path::string_type& named) override {
     form_.Label2.SetText(Familiar(named));
     pump_.IfDue();
-    return !overtaken();
+    return form_.ListingGoesOn();
   }
 
   bool FolderEntered(const scan::Path& folder) override {
     form_.Label2.SetText(Familiar(folder.native()));
     pump_.IfDue();
-    return !overtaken();
+    return form_.ListingGoesOn();
   }
-
-  // Whether the listing is to stop, or its list to be dropped.
-  bool overtaken() const { return form_.ListingEnding() || form_.listChoices_ != choice_; }
 
  private:
   TForm1& form_;
-  const std::uint64_t choice_;
   EventPump pump_;
 };
 
@@ -239,55 +235,62 @@ bool TForm1::MeasureTheBase() {
 }
 
 void TForm1::SpeedButton1Click() {
-  if (!ODialog1.Execute(Handle())) return;
-  ++listChoices_;  // a listing under way is overtaken
-  ListBox2.SetItems(ODialog1.Files());
-  unreadableFolders_.clear();
+  if (!run_.DialogAsked().Has(WindowRun::Command::OpenDialog)) return;
+  if (!ODialog1.Execute(Handle())) {
+    Carry(run_.DialogCancelled());
+    return;
+  }
+  std::vector<std::wstring> files = ODialog1.Files();
+  Carry(run_.DialogChosen(!files.empty()), [&] {
+    ListBox2.SetItems(std::move(files));
+    unreadableFolders_.clear();
+  });
 }
 
 void TForm1::ListFiles(std::vector<scan::Path::string_type> named) {
-  ++listChoices_;
-  toList_ = std::move(named);
-  if (listing_) return;  // the listing under way stops at its next folder and takes these
+  Carry(run_.Named(std::move(named)));
+}
 
-  {
-    // Start waits for the list, and Label2 shows again what it showed
-    // before, however the listing ends.
-    struct ListingScope {
-      TForm1& form;
-      const std::wstring label;
-      explicit ListingScope(TForm1& f) : form(f), label(f.Label2.Text()) {
-        form.listing_ = true;
-        form.SButton2.SetEnabled(false);
-      }
-      ~ListingScope() {
-        form.listing_ = false;
-        form.Label2.SetText(label);
-        form.SButton2.SetEnabled(!form.scanning_);
-      }
-    } scope(*this);
-    while (toList_) {
-      const std::vector<scan::Path::string_type> paths = std::move(*toList_);
-      toList_.reset();
-      stopListing_ = false;  // an Esc before these came was for what ran then
-      ListingView view(*this);
-      scan::WalkResult walked =
-          scan::ExpandNamedPaths(fs_, paths, scan::Depth::WholeTree, view);
-      if (walked.stopped || view.overtaken()) continue;
+void TForm1::RunListings(WindowRun::NamedPaths paths) {
+  // Label2 names each folder as it is listed; what it showed before comes
+  // back unless the run has something to say.
+  const std::wstring labelBefore = Label2.Text();
+  UpdateStartButton();
+  for (;;) {
+    ListingView view(*this);
+    scan::WalkResult walked;
+    try {
+      walked = scan::ExpandNamedPaths(fs_, paths, scan::Depth::WholeTree, view);
+    } catch (...) {
+      // The run hears of the listing's end however it ends.
+      Carry(run_.ListingEnded(false, false), {}, labelBefore);
+      throw;
+    }
+    WindowRun::Answer answer = run_.ListingEnded(!walked.stopped, !walked.files.empty());
+    // Paths named meanwhile are listed next, here rather than one level
+    // deeper for each.
+    const auto next = std::find(answer.commands.begin(), answer.commands.end(),
+                                WindowRun::Command::StartListing);
+    const bool more = next != answer.commands.end();
+    if (more) {
+      answer.commands.erase(next);
+      paths = std::move(answer.toList);
+    }
+    Carry(std::move(answer), [&] {
       ListBox2.SetItems(std::move(walked.files));
       unreadableFolders_ = std::move(walked.unreadable);
-    }
+    }, labelBefore);
+    if (!more) return;
   }
-  SettleWhenIdle();
 }
 
 void TForm1::SetTaskbarButton(std::unique_ptr<vcl::TaskbarButton> button) {
   taskbar_ = std::move(button);
 }
 
-void TForm1::SButton2Click() {
-  if (scanning_ || listing_ || ListBox2.Count() == 0) return;
+void TForm1::SButton2Click() { Carry(run_.StartAsked(ListBox2.Count() > 0)); }
 
+void TForm1::RunScan() {
   // A base that was missing, or held no record, when it was measured last
   // may be in place now: with no record there is nothing to compare with.
   if (BaseRecordCount == 0) MeasureTheBase();
@@ -298,45 +301,42 @@ void TForm1::SButton2Click() {
   // found are never shown beside its findings.
   SGrid1.ClearRows(kReportRows);
   TabSheet2.SetTabVisible(false);
-  if (std::exchange(labelShowsStop_, false)) Label2.SetText(L"");
 
   scan::ScanAccount account;
-  {
-    // Start is enabled again however the scan ends.
-    struct ScanScope {
-      TForm1& form;
-      explicit ScanScope(TForm1& f) : form(f) {
-        form.SButton2.SetEnabled(false);
-        form.scanning_ = true;
-      }
-      ~ScanScope() {
-        form.scanning_ = false;
-        form.SButton2.SetEnabled(!form.listing_);
-      }
-    } scope(*this);
+  UpdateStartButton();
+  try {
     ScanView view(*this, files.Count());
     account = scan::ScanFiles(files, BaseRecordCount, scan::BasePathOf(AppDir), view, fs_,
                               unreadableFolders_);
+  } catch (...) {
+    // The run hears of the scan's end however it ends.
+    Carry(run_.ScanEnded(false));
+    throw;
   }
-  ShowAccount(account);
-  SettleWhenIdle();
-}
-
-void TForm1::ShowAccount(const scan::ScanAccount& account) {
-  using scan::ScanEnd;
   // A close asked for during the scan dismisses whatever the scan would
   // still say.
-  const bool closing = closeRequested_;
+  const bool closing = run_.Closing();
+  const WindowRun::Answer ended = run_.ScanEnded(ShowAccount(account, closing));
+  UpdateStartButton();
+  if (!closing && account.end == scan::ScanEnd::BaseFailed) {
+    Carry(ended);
+    // The application's error box shows it.
+    throw std::runtime_error(scan::IoErrorBoxText(account.error.code));
+  }
+  if (!closing) SayWhatEndedIt(account);
+  Carry(ended);
+}
+
+bool TForm1::ShowAccount(const scan::ScanAccount& account, bool closing) {
+  using scan::ScanEnd;
   ShowUnchecked(account.unchecked);
+  // A scan that ended early never looks complete: Label2 says how far it
+  // got.
+  const bool labelSaysHowFar = !closing && account.EndedEarly();
   if (!closing) {
     SBar1.SetPanelText(1, Decimal(account.findings));
     SBar1.SetPanelText(2, Decimal(account.given));
-    // A scan that ended early never looks complete: Label2 says how far it
-    // got.
-    if (account.EndedEarly()) {
-      Label2.SetText(vcl::Widen(scan::EndingText(account)));
-      labelShowsStop_ = true;
-    }
+    if (labelSaysHowFar) Label2.SetText(vcl::Widen(scan::EndingText(account)));
   }
   // The taskbar button is the last to hear that the scan is over.
   if (account.end == ScanEnd::Completed || account.end == ScanEnd::Stopped) {
@@ -344,18 +344,18 @@ void TForm1::ShowAccount(const scan::ScanAccount& account) {
   } else {
     taskbar_->ShowError();
   }
-  if (closing) return;
+  return labelSaysHowFar;
+}
+
+void TForm1::SayWhatEndedIt(const scan::ScanAccount& account) {
   switch (account.end) {
-    case ScanEnd::Completed:
-    case ScanEnd::Stopped: break;
-    case ScanEnd::BaseMissing: vcl::ShowMessage(scan::NotFoundMessage(AppDir), Handle()); break;
-    case ScanEnd::NoRecords:
+    case scan::ScanEnd::BaseMissing: vcl::ShowMessage(scan::NotFoundMessage(AppDir), Handle()); break;
+    case scan::ScanEnd::NoRecords:
       vcl::ShowMessage(scan::NoRecordsMessage(scan::BasePathOf(AppDir), account.baseBytes), Handle());
       break;
-    case ScanEnd::BaseFailed:
-      SettleWhenIdle();
-      // The application's error box shows it.
-      throw std::runtime_error(scan::IoErrorBoxText(account.error.code));
+    case scan::ScanEnd::Completed:
+    case scan::ScanEnd::Stopped:
+    case scan::ScanEnd::BaseFailed: break;
   }
 }
 
@@ -375,31 +375,52 @@ void TForm1::ShowUnchecked(const std::vector<scan::UncheckedItem>& unchecked) {
   TabSheet2.SetTabVisible(true);
 }
 
-void TForm1::Stop() {
-  if (scanning_) stopScan_ = true;
-  if (listing_) {
-    stopListing_ = true;
-    toList_.reset();  // and what was waiting to be listed after it
-  }
+void TForm1::Stop() { Carry(run_.EscPressed()); }
+
+bool TForm1::ScanGoesOn() const {
+  return run_.ScanGoesOn() && !vcl::Application().Terminated();
 }
 
-bool TForm1::ScanEnding() const {
-  return closeRequested_ || stopScan_ || vcl::Application().Terminated();
-}
-
-bool TForm1::ListingEnding() const {
-  return closeRequested_ || stopListing_ || vcl::Application().Terminated();
+bool TForm1::ListingGoesOn() const {
+  return run_.ListingGoesOn() && !vcl::Application().Terminated();
 }
 
 bool TForm1::CloseQuery() {
-  if (!scanning_ && !listing_) return true;
-  closeRequested_ = true;
-  return false;
+  // The work under way sees the stop at its next step; the run answers
+  // CloseNow again once it has returned.
+  return run_.CloseAsked().Has(WindowRun::Command::CloseNow);
 }
 
-void TForm1::SettleWhenIdle() {
-  if (scanning_ || listing_) return;
-  stopScan_ = false;
-  stopListing_ = false;
-  if (closeRequested_) Close();
+void TForm1::UpdateStartButton() { SButton2.SetEnabled(!run_.Scanning() && !run_.Listing()); }
+
+void TForm1::Carry(WindowRun::Answer answer, const std::function<void()>& takeList,
+                   const std::wstring& labelBefore) {
+  using Command = WindowRun::Command;
+  for (const Command command : answer.commands) {
+    switch (command) {
+      case Command::StartListing: RunListings(std::move(answer.toList)); break;
+      case Command::TakeList:
+        if (takeList) takeList();
+        break;
+      case Command::StartScan: RunScan(); break;
+      case Command::CloseNow:
+        Close();
+        return;  // nothing of the window is left to update
+      case Command::LabelNoFiles: Label2.SetText(WindowRun::kNoFilesText); break;
+      case Command::LabelListingStopped: Label2.SetText(WindowRun::kListingStoppedText); break;
+      case Command::LabelAsBefore: Label2.SetText(labelBefore); break;
+      case Command::LabelEmpty: Label2.SetText(L""); break;
+      // The dialog is shown by the handler that asked; stops are seen by
+      // the work at its next step; what waits is the run's to remember.
+      case Command::OpenDialog:
+      case Command::ListingWaits:
+      case Command::StopListing:
+      case Command::DropList:
+      case Command::ScanWaits:
+      case Command::StopScan:
+      case Command::CloseWaits:
+        break;
+    }
+  }
+  UpdateStartButton();
 }

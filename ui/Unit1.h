@@ -4,12 +4,14 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
-#include <optional>
+#include <string>
 #include <vector>
 
 #include "scan/file_system.h"
 #include "scan/scan_account.h"
+#include "ui/window_run.h"
 #include "ui/vcl/form.h"
 #include "ui/vcl/group_box.h"
 #include "ui/vcl/label.h"
@@ -62,15 +64,20 @@ class TForm1 : public vcl::TForm {
   // Finds the base and shows its record count, or the not-found message.
   void FormCreate();
   // Replaces the file list with the files chosen in the open-file dialog.
+  // The choice is newer than any list dropped or named before it, also one
+  // that is still being listed.
   void SpeedButton1Click();
-  // Checks the listed files and reports what it finds: the report starts
-  // empty, and the scan checks the list as it is now, whatever is chosen
-  // while it runs. Does nothing while a scan or a listing runs.
+  // Checks the listed files and reports what it finds (Начать, F5): the
+  // report starts empty, and the scan checks the list as it is now,
+  // whatever is chosen while it runs. Asked for while a listing runs (F5:
+  // Начать is disabled then), the scan starts as soon as the newest list is
+  // ready, if it holds files; while a scan runs, nothing more starts.
   void SButton2Click();
   // Stops the scan at its next file or probe, keeping what it found so far,
   // and a listing at its next folder, keeping the list as it was, with what
-  // was dropped to be listed after it (Esc). What comes after the stop, a
-  // drop on a scan that is stopping, say, is not stopped by it.
+  // was dropped to be listed after it and a start that waited for it (Esc).
+  // What comes after the stop, a drop on a scan that is stopping, say, is
+  // not stopped by it.
   void Stop();
 
   // Replaces the file list, as a choice in the dialog does, with the files
@@ -79,34 +86,47 @@ class TForm1 : public vcl::TForm {
   // the order). Folders are listed while the window goes on handling its
   // events: Label2 names the folder being listed, Начать waits for the
   // list, and a close, Esc, a drop or a dialog choice meanwhile stops it.
+  // Label2 then says whether the folders held no files to check, or that
+  // the listing was stopped.
   void ListFiles(std::vector<scan::Path::string_type> named);
 
   // Where the taskbar button's progress goes; the system's by default.
   void SetTaskbarButton(std::unique_ptr<vcl::TaskbarButton> button);
 
  protected:
-  // Closing during a scan ends the scan at its next file or probe; the
-  // window goes when the scan has returned.
+  // Closing during a scan or a listing ends it at its next step, and during
+  // the dialog waits for it; the window goes when they have returned.
   bool CloseQuery() override;
 
  private:
   class ScanView;
   class ListingView;
 
-  // Closes the window if a close was asked for while it was busy, and
-  // forgets a stop once nothing runs.
-  void SettleWhenIdle();
-  // Whether the scan under way, or the listing under way, is to end at its
-  // next step.
-  bool ScanEnding() const;
-  bool ListingEnding() const;
+  // Does what the run answered, in its order. `takeList` puts the list the
+  // event brought into ListBox2; `labelBefore` is what Label2 showed before
+  // the listing that ended.
+  void Carry(WindowRun::Answer answer, const std::function<void()>& takeList = {},
+             const std::wstring& labelBefore = {});
+  // The listing of `paths`, and of the paths named while it runs, one
+  // after another until the run has none waiting.
+  void RunListings(WindowRun::NamedPaths paths);
+  // The scan of the listed files, from its start to what its end shows.
+  void RunScan();
+  // Whether the scan under way, or the listing under way, is to go on to
+  // its next step.
+  bool ScanGoesOn() const;
+  bool ListingGoesOn() const;
+  // Начать takes clicks exactly when no scan or listing runs.
+  void UpdateStartButton();
   // Measures the base as at start-up and shows its record count; false if
   // it cannot be opened.
   bool MeasureTheBase();
   // Renders the account of a scan that has returned: the totals, how far a
-  // scan that ended early got, the unchecked page, the taskbar button, and
-  // the message of a base that ended it.
-  void ShowAccount(const scan::ScanAccount& account);
+  // scan that ended early got, the unchecked page and the taskbar button.
+  // Returns whether Label2 says how far the scan got.
+  bool ShowAccount(const scan::ScanAccount& account, bool closing);
+  // The message of a base that ended the scan, if one did.
+  void SayWhatEndedIt(const scan::ScanAccount& account);
   // Puts the files that were not checked on the unchecked page, and shows
   // its tab if there are any.
   void ShowUnchecked(const std::vector<scan::UncheckedItem>& unchecked);
@@ -117,21 +137,8 @@ class TForm1 : public vcl::TForm {
   // scan of the list leaves them unchecked.
   std::vector<scan::UncheckedItem> unreadableFolders_;
   std::unique_ptr<vcl::TaskbarButton> taskbar_;
-  bool scanning_ = false;
-  bool listing_ = false;
-  bool closeRequested_ = false;
-  // Esc stops what runs when it is pressed, and only that: files dropped
-  // right after it on a scan that is stopping are listed.
-  bool stopScan_ = false;
-  bool stopListing_ = false;
-  // Label2 tells how far a scan that ended early got; the next scan clears
-  // it.
-  bool labelShowsStop_ = false;
-  // Paths to list that came while a listing ran; it stops and takes them.
-  std::optional<std::vector<scan::Path::string_type>> toList_;
-  // Counts the lists chosen: a listing whose count is no longer current
-  // was overtaken by a newer choice.
-  std::uint64_t listChoices_ = 0;
+  // What runs, what waits and what each request does meanwhile.
+  WindowRun run_;
 };
 
 extern TForm1* Form1;

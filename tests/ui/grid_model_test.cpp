@@ -154,7 +154,7 @@ TEST(GridModel, SelectAllTakesEveryDataCellAndLeavesTheCurrentCell) {
   m.SelectAll();
   EXPECT_EQ(m.Selection(), (GridRect{0, 1, 2, 4}));  // the header row stays out
   EXPECT_EQ(m.Current(), (GridCoord{1, 3}));
-  EXPECT_EQ(m.SelectionText(), L"a\t\t\r\n\t\t\r\n\t\t\r\n\t\tz");
+  EXPECT_EQ(m.SelectionText(), L"a\t\t\r\n\t\tz");  // the blank rows between stay out
 
   // Rows added or cut off later are in or out with the rest.
   m.SetRowCount(8);
@@ -187,9 +187,32 @@ TEST(GridModel, SelectionTextIsTabSeparatedLinesWithEmptyCellsKept) {
             L"b.exe\t\t\r\n"
             L"\t\ttab here  and lines");
 
+  // Rows 2 and 3 hold text, if not in column 1; row 4 holds none.
   m.MoveTo({1, 2}, false);
   m.MoveTo({1, 4}, true);
-  EXPECT_EQ(m.SelectionText(), L"\r\n\r\n");
+  EXPECT_EQ(m.SelectionText(), L"\r\n");
+}
+
+// The rows a grid keeps for its look, below its last line of data, are
+// never copied: a selection of nothing but such rows has nothing to copy.
+TEST(GridModel, RowsWithNoTextAreNotCopied) {
+  GridModel m = ReportModel();  // a header and four rows
+  m.SetCell(0, 1, L"a.exe");
+  m.SetCell(0, 2, L"b.exe");
+  m.SetCell(2, 2, L"Test.Virus");
+  m.SetCell(1, 3, L"");  // written, and still blank
+  m.SelectAll();
+  EXPECT_EQ(m.SelectionText(), L"a.exe\t\t\r\nb.exe\t\tTest.Virus");
+
+  m.MoveTo({0, 3}, false);
+  m.MoveTo({2, 4}, true);
+  EXPECT_EQ(m.SelectionText(), std::nullopt);
+  m.MoveTo({2, 2}, true);
+  EXPECT_EQ(m.SelectionText(), L"b.exe\t\tTest.Virus");
+
+  // An empty cell of a row that holds text is copied as the empty line it is.
+  m.MoveTo({1, 1}, false);
+  EXPECT_EQ(m.SelectionText(), L"");
 }
 
 TEST(GridModel, HandlesFarMoreRowsThanSixteenBitsCount) {
@@ -206,7 +229,7 @@ TEST(GridModel, HandlesFarMoreRowsThanSixteenBitsCount) {
   m.MoveTo({0, 65535}, false);
   m.MoveBy(0, 2, true);
   EXPECT_EQ(m.Selection(), (GridRect{0, 65535, 0, 65537}));
-  EXPECT_EQ(m.SelectionText(), L"\r\npast 16 bits\r\n");
+  EXPECT_EQ(m.SelectionText(), L"past 16 bits");
 
   m.MoveBy(0, 2147483647, false);
   EXPECT_EQ(m.Current(), (GridCoord{0, 100000}));

@@ -1,7 +1,7 @@
 // The window's layout: every control where the layout puts it (scaled with
 // the font as the window is built), the page control following the window's
-// edges, scroll bars once the window is smaller than its fixed controls, and
-// the keyboard focus.
+// edges, scroll bars once the window is smaller than its fixed controls (as
+// only a screen smaller than it can make it), and the keyboard focus.
 
 #include <map>
 
@@ -131,7 +131,16 @@ TEST_F(LayoutTest, WideningTheWindowWidensOnlyThePageControlAndWhatFillsIt) {
   }
 }
 
+// The window cannot be made smaller than its layout, but a screen may be:
+// on one, the window shows scroll bars. Here the system's own least size
+// stands in for the window's, as if the screen were that small.
+LRESULT CALLBACK WithoutLeastSize(HWND w, UINT msg, WPARAM wp, LPARAM lp, UINT_PTR, DWORD_PTR) {
+  if (msg == WM_GETMINMAXINFO) return DefWindowProcW(w, msg, wp, lp);
+  return DefSubclassProc(w, msg, wp, lp);
+}
+
 TEST_F(LayoutTest, ScrollBarsAppearOnlyWhenTheClientAreaIsSmallerThanTheFixedControls) {
+  SetWindowSubclass(form->Handle(), &WithoutLeastSize, 1, 0);
   const SIZE need = form->ContentExtent();
   EXPECT_EQ(need.cx, form->Scale()(441));
   EXPECT_EQ(need.cy, form->Scale()(207));
@@ -151,6 +160,7 @@ TEST_F(LayoutTest, ScrollBarsAppearOnlyWhenTheClientAreaIsSmallerThanTheFixedCon
     EXPECT_EQ((style & WS_HSCROLL) != 0, c.horizontal);
     EXPECT_EQ((style & WS_VSCROLL) != 0, c.vertical);
   }
+  RemoveWindowSubclass(form->Handle(), &WithoutLeastSize, 1);
 }
 
 TEST_F(LayoutTest, ListHasTheFocusAtStartAndTabGoesToThePagesThenTheGrid) {

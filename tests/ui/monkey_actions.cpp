@@ -39,7 +39,7 @@ std::string MonkeyRun::Describe(const Action& action) {
       "drop",           "close",       "resize",     "show state",            "grid scroll bar",
       "mouse wheel",    "grid click",  "grid drag",  "move key",              "Ctrl+A",
       "copy key",       "context menu", "page key",  "tab click",             "Tab key",
-      "list click",     "window scroll bar"};
+      "list click",     "window scroll bar", "two drops, then Ctrl+O", "drop, then F5"};
   return names[int(action.act)];
 }
 
@@ -113,6 +113,15 @@ void MonkeyRun::Click(HWND window, POINT at, WPARAM keys) {
   PostMessageW(window, WM_LBUTTONUP, keys, At(at));
 }
 
+void MonkeyRun::PostDropOf(std::uint32_t a, std::uint32_t b) {
+  const std::vector<std::wstring> named = Named(a, b);
+  Log("  dropped: " + Short(named));
+  const HGLOBAL drop = DropOf(named);
+  drops_[drop] = tree_.ListingOf(named);
+  ++figures_.drops;
+  PostMessageW(formWindow_, WM_DROPFILES, WPARAM(drop), 0);
+}
+
 void MonkeyRun::Perform(const Action& action) {
   const std::uint32_t a = action.a, b = action.b, c = action.c;
   switch (action.act) {
@@ -132,15 +141,21 @@ void MonkeyRun::Perform(const Action& action) {
       ++dialogsAsked_;
       Key('O', /*ctrl=*/true);
       break;
-    case Act::Drop: {
-      const std::vector<std::wstring> named = Named(a, b);
-      Log("  dropped: " + Short(named));
-      const HGLOBAL drop = DropOf(named);
-      drops_[drop] = tree_.ListingOf(named);
-      ++figures_.drops;
-      PostMessageW(formWindow_, WM_DROPFILES, WPARAM(drop), 0);
+    case Act::Drop: PostDropOf(a, b); break;
+    case Act::DropThenBrowse:
+      // As a user who drops twice and at once opens the dialog: the second
+      // drop and the dialog come before the first drop's listing has
+      // passed its first folder, where the window first handles events, so
+      // the dialog opens while the second drop waits to be listed.
+      PostDropOf(a, b);
+      PostDropOf(c, a ^ b);
+      ++dialogsAsked_;
+      Key('O', /*ctrl=*/true);
       break;
-    }
+    case Act::DropThenStart:
+      PostDropOf(a, b);
+      Key(VK_F5);
+      break;
     case Act::Close:
       if (a % 2) {
         PostMessageW(formWindow_, WM_CLOSE, 0, 0);

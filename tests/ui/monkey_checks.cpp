@@ -18,6 +18,7 @@
 #include <algorithm>
 #include <iostream>
 #include <sstream>
+#include <utility>
 
 #include "gui_holdings.h"
 #include "monkey_run.h"
@@ -84,9 +85,11 @@ void MonkeyRun::CheckStartButton(bool running, const char* when) {
 void MonkeyRun::CheckIdle() {
   if (closeHandled_) Fail("a close was handled, and the window is still there");
   CheckStartButton(false, "at an idle moment");
+  const bool scanned = !scans_.empty();
   for (std::size_t i = 0; i < scans_.size(); ++i) CheckScan(scans_[i], i + 1 == scans_.size());
   scans_.clear();
-  CheckTotals();
+  CheckTotals(scanned);
+  CheckWaitingStart();
   CheckList();
   CheckPages();
   CheckGrid(form_->SGrid1, "the report grid");
@@ -183,14 +186,41 @@ void MonkeyRun::CheckScan(const ScanRecord& scan, bool last) {
   lastRows_ = scan.rows;
 }
 
-void MonkeyRun::CheckTotals() {
+void MonkeyRun::CheckTotals(bool scanned) {
   const std::wstring base = L"В базе: " + std::to_wstring(reference_.RecordCount());
   if (form_->SBar1.PanelText(0) != base) Fail("panel 0 reads \"" + Utf8(form_->SBar1.PanelText(0)) + "\"");
   const std::wstring label = form_->Label2.Text();
+  // What the last scan left in Label2 ("-" before any), or, once a listing
+  // has brought no list since that scan began, why it did not, or nothing
+  // once a newer list made that stale.
+  std::vector<std::wstring> labels = totals_ ? totals_->label : std::vector<std::wstring>{L"-"};
+  if (listingWordShown_) {
+    labels.insert(labels.end(), {WindowRun::kNoFilesText, WindowRun::kListingStoppedText, L""});
+  }
+  if (std::find(labels.begin(), labels.end(), label) == labels.end()) {
+    Fail("Label2 reads \"" + Utf8(label) + "\" " +
+         (totals_ ? "after the last scan, not \"" + Utf8(totals_->label.front()) + "\""
+                  : std::string("before any scan")));
+  }
+  const std::size_t listed = form_->ListBox2.Count();
+  if (label == WindowRun::kNoFilesText && listed != 0) {
+    Fail("Label2 says the folders held no files to check, and the list has " +
+         std::to_string(listed));
+  }
+  if (label == WindowRun::kListingStoppedText && !escSinceScan_) {
+    Fail("Label2 says a listing was stopped, and no Esc came");
+  }
+  // The newest choice was a drop or a command line that stands for no file
+  // to check, and nothing came after it: Label2 says so.
+  if (!choices_.empty() && lastChoiceListed_ && choices_.back().empty() && lastStop_ < lastChoice_ &&
+      !scanned && label != WindowRun::kNoFilesText) {
+    Fail("the last list named stands for no file to check, and Label2 reads \"" + Utf8(label) +
+         "\"");
+  }
   if (!totals_) {
     // No scan has run in this window yet.
-    if (!form_->SBar1.PanelText(1).empty() || !form_->SBar1.PanelText(2).empty() || label != L"-") {
-      Fail("before any scan the status bar or Label2 shows something: \"" + Utf8(label) + "\"");
+    if (!form_->SBar1.PanelText(1).empty() || !form_->SBar1.PanelText(2).empty()) {
+      Fail("before any scan the status bar shows something");
     }
     if (form_->TabSheet2.TabVisible()) Fail("the unchecked page is there before any scan");
     return;
@@ -200,14 +230,20 @@ void MonkeyRun::CheckTotals() {
          Utf8(form_->SBar1.PanelText(2)) + " after a scan that had " + Utf8(totals_->findings) +
          " findings in " + Utf8(totals_->files) + " files");
   }
-  if (std::find(totals_->label.begin(), totals_->label.end(), label) == totals_->label.end()) {
-    Fail("Label2 reads \"" + Utf8(label) + "\" after the last scan, not \"" +
-         Utf8(totals_->label.front()) + "\"");
-  }
   if (form_->TabSheet2.TabVisible() != totals_->uncheckedTab) {
     Fail("the unchecked page came or went after the scan that decided it");
   }
   if (RowsOf(form_->SGrid1) != lastRows_) Fail("the report grid changed after the last scan");
+}
+
+// F5 during a listing is not lost: once the window is idle again, a scan
+// of the newest list has run, unless that list is empty or an Esc or a
+// close came after the key.
+void MonkeyRun::CheckWaitingStart() {
+  if (std::exchange(startExpected_, false) && form_->ListBox2.Count() != 0) {
+    Fail("F5 came during a listing, and no scan of the " + std::to_string(form_->ListBox2.Count()) +
+         " files listed followed");
+  }
 }
 
 void MonkeyRun::CheckList() {

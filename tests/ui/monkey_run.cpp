@@ -138,12 +138,15 @@ void MonkeyRun::StartWindow(const std::vector<std::wstring>& named) {
   listAtIdle_.clear();
   choices_.clear();
   totals_.reset();
+  listingWordShown_ = false;
+  escSinceScan_ = false;
+  startExpected_ = false;
   closeHandled_ = false;
   finishWaits_ = 0;
   lastIdle_ = std::chrono::steady_clock::now();
   if (!named.empty()) {
     ++figures_.listings;
-    Choice(tree_.ListingOf(named));
+    Choice(tree_.ListingOf(named), /*listed=*/true);
   }
 }
 
@@ -296,6 +299,9 @@ void MonkeyRun::OnProgress(std::uint64_t done, std::uint64_t total) {
   if (done == 0) {
     if (scanning_) Fail("a scan started inside another");
     scanning_ = true;
+    startExpected_ = false;
+    listingWordShown_ = false;
+    escSinceScan_ = false;
     ScanRecord scan;
     scan.list = Shown(form_->ListBox2);  // as its user knows the paths
     scan.total = total;
@@ -323,6 +329,10 @@ void MonkeyRun::OnScanEnd(bool error) {
 }
 
 void MonkeyRun::OnLabel2(const std::wstring& text) {
+  if (text == WindowRun::kNoFilesText || text == WindowRun::kListingStoppedText) {
+    listingWordShown_ = true;
+    if (text == WindowRun::kNoFilesText) ++figures_.emptyListings;
+  }
   // A folder being listed or a file being probed: Начать waits.
   if (text.rfind(tree_.Root(), 0) == 0) CheckStartButton(true, "while Label2 shows a path");
   Tick();
@@ -335,11 +345,17 @@ void MonkeyRun::Retrieved(const MSG& msg) {
     const auto drop = drops_.find(reinterpret_cast<HGLOBAL>(msg.wParam));
     if (drop != drops_.end()) {
       ++figures_.listings;
-      Choice(std::move(drop->second));
+      Choice(std::move(drop->second), /*listed=*/true);
       drops_.erase(drop);
     }
   } else if (inForm && msg.message == WM_KEYDOWN && msg.wParam == VK_ESCAPE) {
     StopEvent(false);
+  } else if (inForm && msg.message == WM_KEYDOWN && msg.wParam == VK_F5 && inForm_ > 0 &&
+             !scanning_ && GetKeyState(VK_CONTROL) >= 0 && GetKeyState(VK_SHIFT) >= 0) {
+    // Retrieved inside the window's procedure with no scan running: in the
+    // listing of a drop or a command line, whose Начать is disabled.
+    startExpected_ = true;
+    ++figures_.startsDuringListings;
   } else if (msg.hwnd == formWindow_ &&
              (msg.message == WM_CLOSE ||
               (msg.message == WM_SYSCOMMAND && (msg.wParam & 0xFFF0) == SC_CLOSE))) {
@@ -347,13 +363,16 @@ void MonkeyRun::Retrieved(const MSG& msg) {
   }
 }
 
-void MonkeyRun::Choice(std::vector<std::wstring> listing) {
+void MonkeyRun::Choice(std::vector<std::wstring> listing, bool listed) {
   lastChoice_ = ++events_;
+  lastChoiceListed_ = listed;
   choices_.push_back(std::move(listing));
 }
 
 void MonkeyRun::StopEvent(bool close) {
   lastStop_ = ++events_;
+  startExpected_ = false;
+  if (!close) escSinceScan_ = true;
   if (close) closeHandled_ = true;
   if (scanning_ && !scans_.empty()) {
     scans_.back().stopAsked = true;
@@ -367,6 +386,7 @@ void MonkeyRun::OnDialog(const SeenDialog& seen) {
     return;
   }
   if (++dialogsSeen_ > dialogsAsked_) Fail("an open-file dialog that no action asked for");
+  if (inForm_ > 0 && !scanning_) ++figures_.dialogsDuringListings;
   // The warm-up's dialogs choose every name the run may choose, but for the
   // second, which is cancelled, so that what the system keeps of a dialog's
   // choice (the shell's icons of the files) is made before the levels are
@@ -391,7 +411,7 @@ void MonkeyRun::OnDialog(const SeenDialog& seen) {
   dialogs_->Choose(typed, tree_.DialogFolder());
   ++figures_.dialogsChosen;
   Log("  the dialog is answered with " + scan::Path(typed).u8string());
-  Choice(std::move(chosen));
+  Choice(std::move(chosen), /*listed=*/false);
 }
 
 LRESULT CALLBACK MonkeyRun::MonkeyProc(HWND window, UINT msg, WPARAM wp, LPARAM lp) {

@@ -39,6 +39,9 @@ struct MonkeyFigures {
   std::uint64_t scansClosed = 0;   // by closing the window
   std::uint64_t drops = 0;
   std::uint64_t listings = 0;  // drops the window took and command lines with paths
+  std::uint64_t dialogsDuringListings = 0;  // the open-file dialog shown while a listing ran
+  std::uint64_t startsDuringListings = 0;   // F5 handled while a listing (and no scan) ran
+  std::uint64_t emptyListings = 0;          // Label2 said the folders held nothing to check
   std::uint64_t dialogsChosen = 0;
   std::uint64_t dialogsCancelled = 0;
   std::uint64_t windows = 0;  // TForm1 windows started
@@ -97,7 +100,8 @@ class MonkeyRun {
   void OnLabel2(const std::wstring& text);
   void Retrieved(const MSG& msg);
   void OnDialog(const SeenDialog& seen);
-  void Choice(std::vector<std::wstring> listing);
+  // `listed`: named by a drop or a command line, and listed by the window.
+  void Choice(std::vector<std::wstring> listing, bool listed);
   void StopEvent(bool close);
   static LRESULT CALLBACK MonkeyProc(HWND, UINT, WPARAM, LPARAM);
   static LRESULT CALLBACK GetMessageHook(int code, WPARAM wp, LPARAM lp);
@@ -108,6 +112,7 @@ class MonkeyRun {
   // The actions (monkey_actions.cpp).
   void Perform(const Action& action);
   void Key(UINT key, bool ctrl = false, bool shift = false);
+  void PostDropOf(std::uint32_t a, std::uint32_t b);
   void Click(HWND window, POINT at, WPARAM keys = 0);
   std::vector<std::wstring> Named(std::uint32_t a, std::uint32_t b) const;
   // Paths as the log shows them: below the tree's folder.
@@ -119,7 +124,8 @@ class MonkeyRun {
   // The checks (monkey_checks.cpp).
   void CheckIdle();
   void CheckScan(const ScanRecord& scan, bool last);
-  void CheckTotals();
+  void CheckTotals(bool scanned);
+  void CheckWaitingStart();
   void CheckList();
   void CheckPages();
   void CheckGrid(const vcl::TStringGrid& grid, const char* name);
@@ -175,7 +181,15 @@ class MonkeyRun {
   // Lists chosen since the last idle moment, and stops (Esc, close).
   std::vector<std::wstring> listAtIdle_;
   std::vector<std::vector<std::wstring>> choices_;
+  bool lastChoiceListed_ = false;
   std::uint64_t events_ = 0, lastChoice_ = 0, lastStop_ = 0;
+  // Since the last scan started: Label2 said why a listing brought no list,
+  // and an Esc came.
+  bool listingWordShown_ = false;
+  bool escSinceScan_ = false;
+  // F5 came during a listing with no scan running, and nothing has stopped
+  // it since: a scan of the newest list is to follow, if it holds files.
+  bool startExpected_ = false;
   bool closeHandled_ = false;
   std::map<HGLOBAL, std::vector<std::wstring>> drops_;
   std::uint64_t dialogsAsked_ = 0, dialogsSeen_ = 0;

@@ -22,12 +22,13 @@ constexpr Weighted kActs[] = {
     {Act::GridDrag, 2, 2},    {Act::MoveKey, 4, 3},    {Act::SelectAll, 3, 2},
     {Act::Copy, 3, 2},        {Act::ContextMenu, 3, 2}, {Act::PageKey, 4, 3},
     {Act::TabClick, 2, 2},    {Act::FocusKey, 3, 2},   {Act::ListClick, 2, 2},
-    {Act::FormScroll, 1, 1},
+    {Act::FormScroll, 1, 1},  {Act::DropThenBrowse, 3, 2}, {Act::DropThenStart, 2, 1},
 };
 
 bool StartsWork(Act act) {
   return act == Act::Start || act == Act::StartKey || act == Act::Drop || act == Act::Close ||
-         act == Act::Browse || act == Act::BrowseKey;
+         act == Act::Browse || act == Act::BrowseKey || act == Act::DropThenBrowse ||
+         act == Act::DropThenStart;
 }
 
 }  // namespace

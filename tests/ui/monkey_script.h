@@ -33,6 +33,8 @@ enum class Act {
   FocusKey,     // Tab or Shift+Tab
   ListClick,    // a click in the file list
   FormScroll,   // a scroll bar of the window itself, when it is small
+  DropThenBrowse,  // two drops, and Ctrl+O right behind them: the dialog while one waits
+  DropThenStart,   // a drop, and F5 right behind it: a start during its listing
 };
 
 struct Action {

@@ -49,6 +49,9 @@ TEST(MonkeyTest, ASeededRandomUserFindsTheWindowTruthfulAtEveryStep) {
             << " listings of " << f.drops << " drops and the command lines, dialogs "
             << f.dialogsChosen << " answered and " << f.dialogsCancelled
             << " cancelled; " << f.windows << " windows\n"
+            << "monkey: during listings " << f.dialogsDuringListings << " dialogs and "
+            << f.startsDuringListings << " F5; " << f.emptyListings
+            << " times Label2 said the folders held nothing to check\n"
             << "monkey: longest wait for an answer " << f.longestAnswer.count()
             << " ms; committed memory " << f.firstBytes / 1024 << " KiB at first, "
             << f.peakBytes / 1024 << " KiB at most, " << f.lastBytes / 1024

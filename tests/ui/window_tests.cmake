@@ -28,6 +28,8 @@ add_window_test_program(window_tests
   held_file.cpp
   same_file_twice_test.cpp
   gui_holdings.cpp
+  busy_window_test.cpp
+  handled_wait.cpp
 )
 add_dependencies(window_tests file_holder)
 

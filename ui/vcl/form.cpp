@@ -42,10 +42,15 @@ TForm::TForm(const FormLayout& layout) : TControl(Scaler(), nullptr), layout_(la
   static const HICON icon = LoadIconW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(1));
   const WindowClass cls = OwnClass(layout.className, CS_HREDRAW | CS_VREDRAW,
                                    reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1), icon);
-  RECT frame{0, 0, Scale()(layout.clientWidth), Scale()(layout.clientHeight)};
-  AdjustWindowRectEx(&frame, kFormStyle, FALSE, kFormExStyle);
-  OffsetRect(&frame, -frame.left, -frame.top);
+  const SIZE size = LeastSize();
+  const RECT frame{0, 0, size.cx, size.cy};
   CreateHandle(cls, layout.caption, {kFormStyle, kFormExStyle}, &frame);
+}
+
+SIZE TForm::LeastSize() const {
+  RECT frame{0, 0, Scale()(layout_.clientWidth), Scale()(layout_.clientHeight)};
+  AdjustWindowRectEx(&frame, kFormStyle, FALSE, kFormExStyle);
+  return SIZE{frame.right - frame.left, frame.bottom - frame.top};
 }
 
 void TForm::Show(int showCommand) {
@@ -274,6 +279,15 @@ LRESULT TForm::HandleMessage(UINT msg, WPARAM wp, LPARAM lp) {
     case WM_SIZE:
       Realign();
       break;
+    case WM_GETMINMAXINFO: {
+      // The frame cannot be dragged (or set) smaller than the layout: below
+      // that, controls would be cut off or hidden behind the scroll bars.
+      auto* info = reinterpret_cast<MINMAXINFO*>(lp);
+      const SIZE least = LeastSize();
+      info->ptMinTrackSize.x = std::max(info->ptMinTrackSize.x, least.cx);
+      info->ptMinTrackSize.y = std::max(info->ptMinTrackSize.y, least.cy);
+      return 0;
+    }
     case WM_HSCROLL:
     case WM_VSCROLL:
       if (lp == 0) {

@@ -52,8 +52,13 @@ class TForm : public TControl {
   void SelectNext(bool forward);
 
   // The size in device pixels that the fixed controls need; a smaller client
-  // area shows scroll bars.
+  // area shows scroll bars. Since the window cannot be made smaller than its
+  // least size, at which every control shows, that happens only on a screen
+  // too small for it.
   SIZE ContentExtent() const;
+  // The least size of the window, frame included: the layout's client area,
+  // scaled for the display.
+  SIZE LeastSize() const;
 
   // Files and folders dropped on the window from Explorer or another
   // program go to `onDrop`, full paths in the order the drop gives them.

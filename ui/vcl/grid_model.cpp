@@ -103,14 +103,24 @@ void GridModel::MoveBy(int dCol, int dRow, bool extend) {
   MoveTo(GridCoord{step(current_.col, dCol), step(current_.row, dRow)}, extend);
 }
 
-std::wstring GridModel::SelectionText() const {
+bool GridModel::RowHoldsText(int row) const {
+  const auto& cells = rows_[static_cast<size_t>(row)];
+  return std::any_of(cells.begin(), cells.end(), [](const std::wstring& c) { return !c.empty(); });
+}
+
+std::optional<std::wstring> GridModel::SelectionText() const {
   const GridRect sel = Selection();
-  std::wstring out;
+  std::optional<std::wstring> out;
   for (int row = sel.top; row <= sel.bottom; ++row) {
-    if (row > sel.top) out += L"\r\n";
+    if (!RowHoldsText(row)) continue;
+    if (out) {
+      *out += L"\r\n";
+    } else {
+      out.emplace();
+    }
     for (int col = sel.left; col <= sel.right; ++col) {
-      if (col > sel.left) out += L'\t';
-      AppendFlattened(out, Cell(col, row));
+      if (col > sel.left) *out += L'\t';
+      AppendFlattened(*out, Cell(col, row));
     }
   }
   return out;

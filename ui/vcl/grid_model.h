@@ -8,6 +8,7 @@
 // treats them as device pixels.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -92,11 +93,16 @@ class GridModel {
 
   // The selected cells as text: cells of a row joined by tabs, rows joined by
   // CR LF, no line break after the last row. A tab or line break inside a
-  // cell becomes a space so that the layout of the copy stays intact.
-  std::wstring SelectionText() const;
+  // cell becomes a space so that the layout of the copy stays intact. A row
+  // with no text in any of its columns (one a grid keeps for its look, below
+  // its last line of data) is left out, so that a spreadsheet or a message
+  // the copy goes to gets no lines that hold nothing; when every selected
+  // row is such a row there is nothing to copy (nullopt).
+  std::optional<std::wstring> SelectionText() const;
 
  private:
   GridCoord Clamp(GridCoord cell) const;
+  bool RowHoldsText(int row) const;
 
   int colCount_;
   int rowCount_;

@@ -74,7 +74,9 @@ void TSpeedButton::SetHint(const std::wstring& hint) {
 }
 
 void TSpeedButton::CommandReflected(WORD code) {
-  if (code == BN_CLICKED && OnClick) OnClick();
+  // A disabled button takes no clicks: the system's button still reports
+  // one that a program sends it (BM_CLICK).
+  if (code == BN_CLICKED && OnClick && Enabled()) OnClick();
 }
 
 LRESULT TSpeedButton::HandleMessage(UINT msg, WPARAM wp, LPARAM lp) {

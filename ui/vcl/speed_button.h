@@ -16,6 +16,7 @@ class TSpeedButton : public TControl {
  public:
   TSpeedButton(TControl& parent, const Bounds& bounds, const std::wstring& caption);
 
+  // Runs on a click, never while the button is disabled.
   std::function<void()> OnClick;
 
   // The picture in the middle of the button, and the one shown while the

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <optional>
 #include <stdexcept>
 #include <utility>
 
@@ -182,8 +183,8 @@ void TStringGrid::ShowContextMenu(POINT screen) {
   if (screen.x == -1 && screen.y == -1) screen = CurrentCellOnScreen();
   OwnedMenu menu(CreatePopupMenu());
   if (!menu) return;
-  // Copy is never greyed: there is always a current cell, so the selection
-  // is never empty, and Ctrl+C copies it whatever its cells hold.
+  // Copy is never greyed, as Ctrl+C never is: it copies the selected rows
+  // that hold text, and leaves the clipboard alone when none does.
   AppendMenuW(menu.Get(), MF_STRING, static_cast<UINT_PTR>(Command::Copy),
               L"Копировать\tCtrl+C");
   AppendMenuW(menu.Get(), MF_STRING, static_cast<UINT_PTR>(Command::SelectAll),
@@ -207,7 +208,9 @@ TStringGrid::GlobalAllocator TStringGrid::clipboardMemory = &GlobalAlloc;
 bool TStringGrid::CopySelection() const {
   // The copy and its memory are made before the clipboard is emptied, so a
   // copy that cannot be made leaves the clipboard as the user had it.
-  const std::wstring text = model_.SelectionText();
+  const std::optional<std::wstring> copied = model_.SelectionText();
+  if (!copied) return true;  // nothing to copy
+  const std::wstring& text = *copied;
   const SIZE_T bytes = (text.size() + 1) * sizeof(wchar_t);
   OwnedGlobal memory(clipboardMemory(GMEM_MOVEABLE, bytes));
   if (!memory.Get()) return false;

@@ -82,9 +82,10 @@ class TStringGrid : public TControl {
   int TopRow() const { return view_.TopRow(); }
   int LeftCol() const { return view_.LeftCol(); }
 
-  // Puts SelectionText() of the model on the clipboard as CF_UNICODETEXT.
-  // False if the clipboard could not be opened or memory ran out; the
-  // clipboard then keeps what it held.
+  // Puts SelectionText() of the model on the clipboard as CF_UNICODETEXT:
+  // the selected rows that hold text, never a blank row. False if the
+  // clipboard could not be opened or memory ran out; the clipboard then
+  // keeps what it held, as it does when no selected row holds text.
   bool CopySelection() const;
   // Where the copy's memory comes from; tests make it fail.
   using GlobalAllocator = HGLOBAL(WINAPI*)(UINT, SIZE_T);
