@@ -5,8 +5,8 @@
 #include <winternl.h>
 
 #include <algorithm>
-#include <cstring>
 #include <atomic>
+#include <cstring>
 #include <limits>
 #include <optional>
 #include <string>

@@ -46,11 +46,15 @@ Path::string_type Join(const Path& folder, const Path& name) {
 //  - or they end in names that differ, are not two names of one folder's
 //    listing (which are two entries, whatever file they lead to), and lead
 //    to one file: a file named as "a.exe" and found as "A.EXE".
-// A folder that is not one with another, and two names of one file in two
-// folders or in one folder's listing, are two places to clean: both are
-// taken. Where the file system cannot tell, both are taken too: a file
-// checked twice costs a check, a file dropped for its spelling is a miss.
-// Nothing is asked of the file system while no two keys are equal.
+// Two names of one file (hard links) are two places to clean, and both are
+// taken: names whose keys differ are never compared, two names of one
+// folder's listing are two entries, and one name in two folders is two
+// unless the folders are one. Only two names that differ in letter case
+// alone, not both of one listing, and lead to one file are taken for one:
+// nothing tells a hard link from the entry such a name was read as. Where
+// the file system cannot tell, both are taken: a file checked twice costs
+// a check, a file dropped for its spelling is a miss. Nothing is asked of
+// the file system while no two keys are equal.
 //
 // Keys are kept as hashes, each pointing to the files with that hash, so
 // that a tree of 100,000 files costs no second copy of their paths.

@@ -71,7 +71,11 @@ std::vector<View> Names(View rest) {
 // Whether the usual reading may drop something from a name: a name that
 // ends in a dot or a space, "." and ".." apart.
 bool MayBeTrimmed(View p) {
-  for (const View name : Names(p)) {
+  std::size_t start = 0;
+  for (std::size_t end = 0; end <= p.size(); ++end) {
+    if (end < p.size() && p[end] != L'\\') continue;
+    const View name = p.substr(start, end - start);
+    start = end + 1;
     if (name.empty() || name == L"." || name == L"..") continue;
     if (name.back() == L'.' || name.back() == L' ') return true;
   }

@@ -294,7 +294,7 @@ class CaseBlindKeys final : public FileSystem {
   Result<Path> Canonical(const Path& path) override { return os_.Canonical(path); }
   Path::string_type PathKey(const Path::string_type& canonical) override {
     Path::string_type key = os_.PathKey(canonical);
-    for (auto& c : key) c = c >= 'A' && c <= 'Z' ? decltype(c)(c - 'A' + 'a') : c;
+    for (Path::value_type& c : key) c = c >= 'A' && c <= 'Z' ? Path::value_type(c - 'A' + 'a') : c;
     return key;
   }
   Result<FileId> IdOf(const Path& path) override {

@@ -137,7 +137,7 @@ TEST(PathFormsTest, ReadsNamedPathsAsTheRulesSay) {
       {L"", nullptr, kPathNotFound, false, false, {}},
   };
   for (const StandInCase& c : cases) {
-    SCOPED_TRACE(testing::PrintToString(std::wstring(c.given)));
+    SCOPED_TRACE(::testing::PrintToString(std::wstring(c.given)));
     StandIn system;
 
     const Result<NamedPath> read = ReadNamed(c.given, system);

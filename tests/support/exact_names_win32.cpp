@@ -65,8 +65,14 @@ std::wstring LinuxPathOf(const std::wstring& path) {
 }  // namespace
 
 std::string RenameExactly(const TempFolder& folder, const std::string& from, const std::string& to) {
-  const std::wstring source = LinuxPathOf((folder / std::filesystem::u8path(from).make_preferred()).wstring());
-  const std::wstring target = LinuxPathOf((folder / std::filesystem::u8path(to).make_preferred()).wstring());
+  // Only the folders are converted: Wine would take "evil.exe" for the
+  // "Evil.exe" beside it.
+  const auto linuxPath = [&](const std::string& relative) {
+    const std::filesystem::path path = (folder / std::filesystem::u8path(relative)).make_preferred();
+    const std::wstring parent = LinuxPathOf(path.parent_path().wstring());
+    return parent.empty() ? parent : parent + L"/" + path.filename().wstring();
+  };
+  const std::wstring source = linuxPath(from), target = linuxPath(to);
   if (source.empty() || target.empty()) return "not under Wine: Windows folders tell no letter case apart";
   // Wine runs a Linux program as it runs its own.
   std::wstring command = L"mv -- \"" + source + L"\" \"" + target + L"\"";
@@ -77,11 +83,20 @@ std::string RenameExactly(const TempFolder& folder, const std::string& from, con
                         &startup, &process)) {
     return "/bin/mv could not be started";
   }
-  ::WaitForSingleObject(process.hProcess, 60000);
   ::CloseHandle(process.hThread);
   ::CloseHandle(process.hProcess);
+  // Wine gives a Linux program no handle to wait on: the rename itself is
+  // waited for, as the folder lists it; the limit only guards against a hang.
   const std::filesystem::path made = (folder / std::filesystem::u8path(to)).make_preferred();
-  return ListsExactly(made.parent_path(), made.filename().wstring()) ? "" : "/bin/mv did not make " + to;
+  const std::filesystem::path gone = (folder / std::filesystem::u8path(from)).make_preferred();
+  for (int tries = 0; tries < 6000; ++tries) {
+    if (ListsExactly(made.parent_path(), made.filename().wstring()) &&
+        !ListsExactly(gone.parent_path(), gone.filename().wstring())) {
+      return "";
+    }
+    ::Sleep(10);
+  }
+  return "/bin/mv did not make " + to;
 }
 
 std::string MakeHardLink(const TempFolder& folder, const std::string& existing, const std::string& link) {

@@ -123,6 +123,8 @@ std::vector<IdentityCase> IdentityCases() {
   };
 }
 
+void PrintTo(const IdentityCase& c, std::ostream* os) { *os << c.name; }
+
 std::string IdentityCaseName(const IdentityCase& c) {
   std::string name;
   for (const char ch : c.name) {

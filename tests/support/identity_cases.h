@@ -9,6 +9,7 @@
 // same cases to their own front end.
 
 #include <functional>
+#include <ostream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -37,6 +38,9 @@ struct IdentityCase {
 };
 
 std::vector<IdentityCase> IdentityCases();
+
+// For the tests' messages: the case's name.
+void PrintTo(const IdentityCase& c, std::ostream* os);
 
 // The case's name as a test's name: letters and digits, "_" for the rest.
 std::string IdentityCaseName(const IdentityCase& c);

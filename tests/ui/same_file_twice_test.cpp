@@ -12,7 +12,7 @@
 
 #include "exact_names.h"
 #include "identity_cases.h"
-#include "report_row.h"
+#include "ui/report_row.h"
 #include "scan/file_system.h"
 #include "scan/signature_base.h"
 #include "window_fixture.h"
@@ -98,7 +98,9 @@ TEST_P(IdentityTest, EachFileIsListedOnceAndCheckedAsWhatItIs) {
   EXPECT_EQ(form->SBar1.PanelText(1), std::to_wstring(c.found.size()));
   EXPECT_EQ(form->SBar1.PanelText(2), std::to_wstring(c.checked.size()));
   EXPECT_EQ(form->TabSheet2.TabVisible(), c.unchecked > 0);
-  if (c.unchecked > 0) EXPECT_EQ(form->TabSheet2.Caption(), L"Не проверено (" + std::to_wstring(c.unchecked) + L")");
+  if (c.unchecked > 0) {
+    EXPECT_EQ(form->TabSheet2.Caption(), L"Не проверено (" + std::to_wstring(c.unchecked) + L")");
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, IdentityTest, ::testing::ValuesIn(scan::testing::IdentityCases()),
