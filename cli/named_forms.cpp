@@ -11,13 +11,19 @@ NamedForms::NamedForms(scan::FileSystem& fs,
   bool differs = false;
   for (std::size_t i = 0; i < named.size(); ++i) {
     const scan::Path::string_type& path = named[i];
-    const auto canonical = fs.Canonical(scan::Path(path));
-    if (!canonical) continue;
-    if (!differs && canonical->native() != path) {
+    const auto read = fs.ReadNamed(scan::Path(path));
+    if (!read) continue;
+    const scan::Path::string_type& canonical = read->canonical.native();
+    if (read->respelt) respelt_.push_back({scan::Path(path), scan::FamiliarPath(read->canonical)});
+    if (!differs && canonical != path) {
       differs = true;
       for (std::size_t j = 0; j < i; ++j) named_.emplace(named[j], named[j]);
     }
-    if (differs) named_.emplace(canonical->native(), path);
+    if (!differs) continue;
+    // A path read as another is shown as it was read.
+    named_.emplace(canonical, read->respelt || read->lengthened
+                                  ? scan::FamiliarPath(read->canonical).native()
+                                  : path);
   }
 }
 

@@ -185,9 +185,12 @@ int ExportYara(const BaseLocation& base, scan::FileSystem& fs, std::ostream& out
 }
 
 // The files from the arguments, then those from the list; or why the list
-// cannot be used. A list entry of spaces only is kept only if a file of that
-// name exists (a folder does not count): otherwise it is taken for a blank
-// line.
+// cannot be used. The list is opened as a named file is read (on Windows,
+// by its exact name where it has one), so that one that names a device
+// (nul.txt, which Windows 10 and older read as NUL) is refused before it is
+// opened, as such a base is. A list entry of spaces only is kept only if a
+// file of that name exists (a folder does not count): otherwise it is
+// taken for a blank line.
 std::variant<std::vector<NativeString>, std::string> CollectFiles(const Options& options,
                                                                   const CliEnvironment& env,
                                                                   scan::FileSystem& fs) {
@@ -200,20 +203,19 @@ std::variant<std::vector<NativeString>, std::string> CollectFiles(const Options&
   std::variant<std::vector<NativeString>, ListError> listed = ListError{"не удалось открыть"};
   if (options.list->native() == scan::Path("-").native()) {
     if (env.standardInput) listed = ReadPathList(*env.standardInput, format);
-  } else if (std::ifstream in(*options.list, std::ios::binary); in) {
+  } else if (const scan::Result<scan::Path> list = fs.Canonical(*options.list); !list) {
+    listed = ListError{"не удалось открыть: " + scan::UncheckedReason(list.error())};
+  } else if (std::ifstream in(*list, std::ios::binary); in) {
     listed = ReadPathList(in, format);
   }
   if (const auto* error = std::get_if<ListError>(&listed)) return name + error->message;
   for (NativeString& entry : std::get<std::vector<NativeString>>(listed)) {
+    // Asked after what the name is, not opened: an existing file counts
+    // whoever holds it, and a name that reads as no file at all (Windows
+    // cannot read "   " as a plain path) is no file of that name.
     if (OnlySpaces(entry)) {
-      const auto opened = fs.OpenForReading(scan::Path(entry), scan::Sharing::ReadWriteDelete);
-      // A folder does not count: Windows drops trailing spaces, so there
-      // "   " names the current folder.
-      const int code = opened ? 0 : opened.error().code;
-      if (code == scan::kFileNotFound || code == scan::kPathNotFound ||
-          code == scan::kNotRegularFile) {
-        continue;
-      }
+      const scan::Result<scan::EntryKind> kind = fs.KindOf(scan::Path(entry));
+      if (!kind || *kind != scan::EntryKind::File) continue;
     }
     files.push_back(std::move(entry));
   }
@@ -221,6 +223,11 @@ std::variant<std::vector<NativeString>, std::string> CollectFiles(const Options&
 }
 
 }  // namespace
+
+std::string RespeltNotice(const scan::Path& named, const scan::Path& read) {
+  return PrintablePath(named) + ": такого имени нет; проверяется " + PrintablePath(read) +
+         " (так Windows читает имя без точек и пробелов в конце)";
+}
 
 std::string SubfolderHint(const scan::Path& folder) {
   return "вложенные папки в " + PrintablePath(folder) +
@@ -313,7 +320,9 @@ int Scan(const Options& options, const BaseLocation& base, const std::vector<Nat
   Report report(options.json ? OutputFormat::JsonLines : OutputFormat::Human, options.quiet,
                 env.outputIsFile ? Flushing::InBlocks : Flushing::EachLine, out, err);
   StopSignal stop(report, env);
-  report.ShowPathsAs(NamedForms(fs, named));
+  NamedForms forms(fs, named);
+  for (const NamedForms::Respelt& r : forms.respelt()) report.Message(RespeltNotice(r.named, r.read));
+  report.ShowPathsAs(std::move(forms));
 
   // Measured once, as the window does at start-up; a base missing now would
   // stop the scan at its first file anyway, and one without records gives

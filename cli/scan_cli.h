@@ -45,6 +45,11 @@ struct CliEnvironment {
   std::function<bool()> interrupted;
 };
 
+// What is said of a named path whose exact spelling names nothing, and which
+// the system's usual reading made another by dropping trailing dots or
+// spaces (UTF-8, without "scancli: "): `read` is what is checked.
+std::string RespeltNotice(const scan::Path& named, const scan::Path& read);
+
 // The hint, said once per run without -r, that a named folder's subfolders
 // were not entered (UTF-8, without "scancli: ").
 std::string SubfolderHint(const scan::Path& folder);

@@ -18,6 +18,7 @@ std::string UncheckedReason(IoError why, UncheckedAt at) {
     case kTooManyOpenFiles: return "слишком много открытых файлов";
     case kNotRegularFile: return "не обычный файл (папка, устройство или канал)";
     case kDevicePath: return "путь ведёт к устройству, а не к файлу";
+    case kNameTooLong: return "путь слишком длинный";
     case kFileOffline: return "файл не загружен на этот компьютер";
     default: return "ошибка ввода-вывода (" + IoErrorMessage(why.code) + ")";
   }

@@ -8,8 +8,8 @@
 //
 // On Windows every path that is opened or listed goes through one spelling
 // first (FileSystem::Canonical): absolute and verbatim, so that a name found
-// in a folder is opened exactly as it was listed. What people are shown is
-// FamiliarPath.
+// in a folder is opened exactly as it was listed (the rules of those forms
+// are in path_forms.h). What people are shown is FamiliarPath.
 
 #include <cstddef>
 #include <cstdint>
@@ -50,6 +50,30 @@ struct FileIdentity {
     return device == o.device && inode == o.inode && size == o.size && modified == o.modified;
   }
   bool operator!=(const FileIdentity& o) const { return !(*this == o); }
+};
+
+// Which file a name leads to, as the system numbers files: the volume and
+// the file's number on it (st_dev and st_ino; a volume's serial number and
+// a file ID). Two names with equal numbers lead to one file: they are one
+// entry of one folder, or two hard links of the file.
+struct FileId {
+  std::uint64_t volume = 0;
+  std::uint64_t high = 0;  // the upper half of a 128-bit file ID (ReFS); 0 elsewhere
+  std::uint64_t low = 0;
+
+  bool operator==(const FileId& o) const { return volume == o.volume && high == o.high && low == o.low; }
+  bool operator!=(const FileId& o) const { return !(*this == o); }
+};
+
+// A path someone named, as the file system reads it (FileSystem::ReadNamed).
+struct NamedReading {
+  Path canonical;
+  // No entry is spelt as the path was written, and the system's usual
+  // reading of it dropped trailing dots or spaces of a name: what is opened
+  // is not what was named, and the user is to be told.
+  bool respelt = false;
+  // A short (8.3) name in it was made long.
+  bool lengthened = false;
 };
 
 // An open file; destroying it closes it.
@@ -130,20 +154,38 @@ class FileSystem {
   virtual Result<std::unique_ptr<RandomAccessFile>> OpenForReading(const Path& path,
                                                                    Sharing sharing) = 0;
 
-  // The one spelling in which `path` is opened and listed. On Windows it is
-  // absolute and verbatim (\\?\C:\..., \\?\UNC\server\share\...), made from
-  // what the user named as the system reads a plain path (relative parts
-  // resolved, "/" read as a separator, trailing dots and spaces dropped); a
-  // path already verbatim is kept exactly as it is, so that a name joined
-  // to a verbatim folder is never read again. A path that the system reads
-  // as a device (\\.\..., NUL, COM1, ...) fails with kDevicePath.
+  // The one spelling in which a path someone named is opened and listed.
+  // On Windows it is absolute and verbatim (\\?\C:\..., \\?\UNC\server\share\...):
+  // a path whose exact spelling names an entry is that entry, trailing dots
+  // and spaces included; any other is read as the system reads a plain path
+  // (relative parts resolved, "/" read as a separator, trailing dots and
+  // spaces dropped); a path already verbatim is kept exactly as it is, so
+  // that a name joined to a verbatim folder is never read again; short
+  // names are made long. A path that names a device (\\.\pipe\x, \\?\NUL,
+  // NUL, COM1, ...) fails with kDevicePath before anything is opened.
   // Elsewhere, and by default, the path is kept as it is.
   virtual Result<Path> Canonical(const Path& path) { return path; }
 
-  // Two canonical paths name the same file, as this file system compares
-  // names, exactly when their keys are equal: on Windows letter case is not
-  // told apart; elsewhere, and by default, the key is the path itself.
+  // Canonical, with what the reading changed in the path as named. By
+  // default nothing changes.
+  virtual Result<NamedReading> ReadNamed(const Path& path) {
+    Result<Path> canonical = Canonical(path);
+    if (!canonical) return canonical.error();
+    return NamedReading{std::move(*canonical)};
+  }
+
+  // The key of a canonical path under which two paths may lead to one file:
+  // paths whose keys differ never do, as this file system compares names
+  // (on Windows without regard to letter case); paths whose keys are equal
+  // may, and only IdOf tells. Elsewhere, and by default, the key is the
+  // path itself.
   virtual Path::string_type PathKey(const Path::string_type& canonical) { return canonical; }
+
+  // The file a canonical path leads to, links followed (a folder too). Costs
+  // a question of its own (on Windows an open): it is asked only of paths
+  // whose keys are equal. An error where the file system cannot tell (the
+  // default: kNotSupported), and then no two paths are proven one file.
+  virtual Result<FileId> IdOf(const Path& /*canonical*/) { return IoError{kNotSupported}; }
 
   // Whether another program may hold the file at `path` open for writing in
   // a way whose writes its modification time need not show yet. On Windows

@@ -201,6 +201,12 @@ class LinuxFileSystem final : public FileSystem {
     return KindOfMode(st.st_mode);
   }
 
+  Result<FileId> IdOf(const Path& path) override {
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0) return Translate(errno);
+    return FileId{static_cast<std::uint64_t>(st.st_dev), 0, static_cast<std::uint64_t>(st.st_ino)};
+  }
+
   Result<std::vector<FolderEntry>> ListFolder(const Path& path, std::size_t limit) override {
     const int fd = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0) return Translate(errno);

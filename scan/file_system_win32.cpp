@@ -6,7 +6,7 @@
 
 #include <algorithm>
 #include <atomic>
-#include <cwctype>
+#include <cstring>
 #include <limits>
 #include <optional>
 #include <string>
@@ -15,6 +15,7 @@
 
 #include "scan/file_system_win32.h"
 #include "scan/folder_searches_win32.h"
+#include "scan/path_forms.h"
 #include "scan/stored_elsewhere.h"
 
 namespace scan {
@@ -83,47 +84,17 @@ std::int64_t Ticks(const FILETIME& t) {
 
 static_assert(kAttributeOffline == FILE_ATTRIBUTE_OFFLINE);
 
-bool StartsWith(const std::wstring& text, std::wstring_view start) {
-  return text.compare(0, start.size(), start) == 0;
-}
-
-constexpr std::wstring_view kVerbatim = L"\\\\?\\";     // \\?\C:\...
-constexpr std::wstring_view kVerbatimUnc = L"\\\\?\\UNC\\";  // \\?\UNC\server\share\...
-constexpr std::wstring_view kDevice = L"\\\\.\\";       // \\.\COM1, \\.\PhysicalDrive0, ...
-
-// What `path` means as the system reads a plain path: absolute, "." and ".."
-// resolved, slashes read as separators, trailing dots and spaces dropped, a
-// device name (NUL, COM1.exe on most systems) turned into its \\.\ form.
-// Empty if the system cannot tell.
-std::wstring FullPathOf(const std::wstring& path) {
-  std::wstring full(std::max<std::size_t>(path.size() + MAX_PATH, 1), L'\0');
-  for (;;) {
-    const DWORD n = ::GetFullPathNameW(path.c_str(), static_cast<DWORD>(full.size()), full.data(), nullptr);
-    if (n == 0) return {};
-    if (n < full.size()) {
-      full.resize(n);
-      return full;
-    }
-    full.resize(n + 1);
-  }
-}
-
-// The verbatim form of every path the layer opens or lists. A verbatim path
-// reaches the file system as it is written, whatever its length and
-// whatever its names: the one form in which a file named nul.exe or
-// "x.exe." that a folder listed is that file, and not a device or another
-// file. Names found in a folder are joined to its verbatim path and never
-// go through the system's reading of plain paths again.
+// The verbatim form in which every path is opened and listed
+// (path_forms.h): a path found in a folder, joined to the folder's verbatim
+// path, is kept as it is, and reaches the file system as it was listed,
+// whatever its length and whatever its names (a file named nul.exe or
+// "x.exe."); a plain path is read as someone's named path is. A device is
+// refused here, before anything is opened.
 Result<Path> VerbatimOf(const Path& path) {
-  const std::wstring& given = path.native();
-  if (StartsWith(given, kVerbatim)) return path;
-  if (given.empty()) return IoError{kPathNotFound};
-  const std::wstring full = FullPathOf(given);
-  if (full.empty()) return LastError();
-  if (StartsWith(full, kVerbatim)) return Path(full);  // //?/ spelt with slashes
-  if (StartsWith(full, kDevice)) return IoError{kDevicePath};
-  if (StartsWith(full, L"\\\\")) return Path(std::wstring(kVerbatimUnc) + full.substr(2));
-  return Path(std::wstring(kVerbatim) + full);
+  Result<winpath::NamedPath> read =
+      winpath::ReadNamed(path.native(), winpath::SystemPathQueries(), /*makeLong=*/false);
+  if (!read) return read.error();
+  return Path(std::move(read->verbatim));
 }
 
 // GetFileAttributesW: it reads the file's entry in its folder, never its
@@ -231,19 +202,48 @@ class Win32FileSystem final : public FileSystem {
     return std::unique_ptr<RandomAccessFile>(std::make_unique<Win32File>(std::move(h), size));
   }
 
-  Result<Path> Canonical(const Path& path) override { return VerbatimOf(path); }
+  Result<Path> Canonical(const Path& path) override {
+    Result<NamedReading> read = ReadNamed(path);
+    if (!read) return read.error();
+    return std::move(read->canonical);
+  }
 
-  // Letter case as the file system compares names: by the system's own
-  // upper-case mapping, code unit by code unit, whatever the language.
+  Result<NamedReading> ReadNamed(const Path& path) override {
+    Result<winpath::NamedPath> read = winpath::ReadNamed(path.native(), winpath::SystemPathQueries());
+    if (!read) return read.error();
+    return NamedReading{Path(std::move(read->verbatim)), read->respelt, read->lengthened};
+  }
+
   Path::string_type PathKey(const Path::string_type& canonical) override {
-    std::wstring key(canonical.size(), L'\0');
-    if (canonical.empty() ||
-        ::LCMapStringEx(LOCALE_NAME_INVARIANT, LCMAP_UPPERCASE, canonical.data(),
-                        static_cast<int>(canonical.size()), key.data(), static_cast<int>(key.size()),
-                        nullptr, nullptr, 0) != static_cast<int>(key.size())) {
-      return canonical;
+    return winpath::CaseKey(canonical);
+  }
+
+  // An open for no more than the file's attributes: it shares everything
+  // and waits for no one, a file that another program holds without
+  // sharing included, and fetches nothing from elsewhere. The ID and the
+  // volume come with one query where the system offers it (FileIdInfo,
+  // with ReFS's 128-bit IDs), else with the older one.
+  Result<FileId> IdOf(const Path& path) override {
+    const Result<Path> where = VerbatimOf(path);
+    if (!where) return where.error();
+    Handle h(::CreateFileW(where->c_str(), FILE_READ_ATTRIBUTES,
+                           FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                           FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_NO_RECALL, nullptr));
+    if (!h.valid()) return LastError();
+    FileId id;
+    FILE_ID_INFO info{};
+    if (::GetFileInformationByHandleEx(h.get(), FileIdInfo, &info, sizeof info)) {
+      static_assert(sizeof info.FileId.Identifier == 2 * sizeof id.low);
+      id.volume = info.VolumeSerialNumber;
+      std::memcpy(&id.low, info.FileId.Identifier, sizeof id.low);
+      std::memcpy(&id.high, info.FileId.Identifier + sizeof id.low, sizeof id.high);
+      return id;
     }
-    return key;
+    BY_HANDLE_FILE_INFORMATION older{};
+    if (!::GetFileInformationByHandle(h.get(), &older)) return LastError();
+    id.volume = older.dwVolumeSerialNumber;
+    id.low = (static_cast<std::uint64_t>(older.nFileIndexHigh) << 32) | older.nFileIndexLow;
+    return id;
   }
 
   Result<EntryKind> KindOf(const Path& path) override {
@@ -335,19 +335,8 @@ class Win32FileSystem final : public FileSystem {
 }  // namespace
 
 Path FamiliarPath(const Path& path) {
-  const std::wstring& p = path.native();
-  if (!StartsWith(p, kVerbatim)) return path;
-  // "UNC" in any letter case, as the system takes it.
-  if (p.size() >= kVerbatimUnc.size() &&
-      ::CompareStringOrdinal(p.data(), static_cast<int>(kVerbatimUnc.size()), kVerbatimUnc.data(),
-                             static_cast<int>(kVerbatimUnc.size()), TRUE) == CSTR_EQUAL) {
-    return Path(L"\\\\" + p.substr(kVerbatimUnc.size()));
-  }
-  // A drive letter and its colon; any other verbatim path (a volume's
-  // GUID name) has no familiar form.
-  const std::size_t at = kVerbatim.size();
-  if (p.size() >= at + 2 && p[at + 1] == L':' && std::iswalpha(p[at])) return Path(p.substr(at));
-  return path;
+  std::wstring familiar = winpath::Familiar(path.native());
+  return familiar.size() == path.native().size() ? path : Path(std::move(familiar));
 }
 
 long OpenFolderSearches() { return searchesOpen.load(std::memory_order_relaxed); }

@@ -15,6 +15,9 @@ namespace {
 
 using Unit = Path::value_type;
 
+// The separators of a path's names, as a string for find_last_of.
+constexpr Unit kSeparators[] = {Unit('/'), Unit(Path::preferred_separator), Unit(0)};
+
 // As an unsigned number, so that UTF-8's lead bytes sort after ASCII as
 // their characters do, and the order is the same on every system.
 std::make_unsigned_t<Unit> FoldLatin(Unit c) {
@@ -33,31 +36,99 @@ Path::string_type Join(const Path& folder, const Path& name) {
   return joined;
 }
 
-// The files a walk has taken, each once: a path whose key matches one
-// already taken is passed over. Keys are kept as hashes, each pointing to
-// the files with that hash, so that a tree of 100,000 files costs no second
-// copy of their paths.
+// The files a walk has taken, each once. A name proposes, the file system
+// decides: a path is a repeat of one taken only if their keys are equal
+// (FileSystem::PathKey: on Windows names that differ in letter case only),
+// and then only if
+//  - the two are spelt alike: one entry, asking nothing; or
+//  - they end in the same name, and the folders they lie in are proven one
+//    folder (FileSystem::IdOf): one entry reached through two spellings of
+//    its folder ("tree" and "TREE");
+//  - or they end in names that differ, are not two names of one folder's
+//    listing (which are two entries, whatever file they lead to), and lead
+//    to one file: a file named as "a.exe" and found as "A.EXE".
+// Two names of one file (hard links) are two places to clean, and both are
+// taken: names whose keys differ are never compared, two names of one
+// folder's listing are two entries, and one name in two folders is two
+// unless the folders are one. Only two names that differ in letter case
+// alone, not both of one listing, and lead to one file are taken for one:
+// nothing tells a hard link from the entry such a name was read as. Where
+// the file system cannot tell, both are taken: a file checked twice costs
+// a check, a file dropped for its spelling is a miss. Nothing is asked of
+// the file system while no two keys are equal.
+//
+// Keys are kept as hashes, each pointing to the files with that hash, so
+// that a tree of 100,000 files costs no second copy of their paths.
 class Taken {
  public:
   explicit Taken(FileSystem& fs) : fs_(fs) {}
 
-  void Add(Path::string_type path) {
-    Path::string_type key = fs_.PathKey(path);
+  // `listed`: `path` is a name its folder's listing gave, joined to the
+  // folder's path.
+  void Add(Path::string_type path, bool listed) {
+    const Path::string_type key = fs_.PathKey(path);
     const std::size_t hash = std::hash<Path::string_type>{}(key);
     const auto [first, last] = byHash_.equal_range(hash);
     for (auto it = first; it != last; ++it) {
-      if (fs_.PathKey(files_[it->second]) == key) return;
+      if (files_[it->second] == path) return;
+    }
+    for (auto it = first; it != last; ++it) {
+      if (fs_.PathKey(files_[it->second]) == key && SameEntry(it->second, path, listed)) return;
     }
     byHash_.emplace(hash, files_.size());
     files_.push_back(std::move(path));
+    listed_.push_back(listed);
   }
 
   std::vector<Path::string_type> Release() { return std::move(files_); }
 
  private:
+  // Whether the path taken at `index` and `path`, spelt otherwise with an
+  // equal key, are one entry.
+  bool SameEntry(std::size_t index, const Path::string_type& path, bool listed) {
+    const Path::string_type& taken = files_[index];
+    const std::size_t a = NameStart(taken), b = NameStart(path);
+    if (taken.compare(a, Path::string_type::npos, path, b, Path::string_type::npos) == 0) {
+      return SameFile(FolderOf(taken, a), FolderOf(path, b));
+    }
+    if (listed && listed_[index] && taken.compare(0, a, path, 0, b) == 0) return false;
+    return SameFile(taken, path);
+  }
+
+  bool SameFile(const Path::string_type& a, const Path::string_type& b) {
+    const Result<FileId>& x = IdOf(a);
+    if (!x) return false;
+    const Result<FileId>& y = IdOf(b);
+    return y && *x == *y;
+  }
+
+  // Asked once a path: the folders of a tree named twice come up once for
+  // every file in them.
+  const Result<FileId>& IdOf(const Path::string_type& path) {
+    const auto known = ids_.find(path);
+    if (known != ids_.end()) return known->second;
+    return ids_.emplace(path, fs_.IdOf(Path(path))).first->second;
+  }
+
+  static std::size_t NameStart(const Path::string_type& path) {
+    const std::size_t slash = path.find_last_of(kSeparators);
+    return slash == Path::string_type::npos ? 0 : slash + 1;
+  }
+
+  // The folder part of `path`, whose name starts at `name`: without the
+  // separator, but a root's own ("/", "C:\") and the current folder's (".").
+  static Path::string_type FolderOf(const Path::string_type& path, std::size_t name) {
+    if (name == 0) return Path::string_type(1, Unit('.'));
+    const std::size_t end = name - 1;
+    const bool root = end == 0 || path[end - 1] == Unit(':');
+    return path.substr(0, root ? name : end);
+  }
+
   FileSystem& fs_;
   std::vector<Path::string_type> files_;
+  std::vector<bool> listed_;
   std::unordered_multimap<std::size_t, std::size_t> byHash_;
+  std::unordered_map<Path::string_type, Result<FileId>> ids_;
 };
 
 // What each named path is, with few questions to the file system. Files
@@ -124,8 +195,6 @@ class NamedKinds {
     return it->second;
   }
 
-  static constexpr Unit kSeparators[] = {Unit('/'), Unit(Path::preferred_separator), Unit(0)};
-
   FileSystem& fs_;
   std::unordered_map<Text, std::size_t> namedIn_;
   std::unordered_map<Path::string_type, Listing> listings_;
@@ -152,7 +221,7 @@ std::vector<Path> ListOne(FileSystem& fs, const Path& folder, Taken& files,
   }
   std::sort(own.begin(), own.end(), NameLess);
   std::sort(subfolders.begin(), subfolders.end(), NameLess);
-  for (const Path& name : own) files.Add(Join(folder, name));
+  for (const Path& name : own) files.Add(Join(folder, name), /*listed=*/true);
   for (Path& name : subfolders) name = Join(folder, name);
   return subfolders;
 }
@@ -217,12 +286,12 @@ WalkResult ExpandNamedPaths(FileSystem& fs, const std::vector<Path::string_type>
     // A named file is checked whatever it is; the scan says what is wrong,
     // with a path the file system refuses too.
     if (!canonical) {
-      files.Add(path);
+      files.Add(path, /*listed=*/false);
       continue;
     }
     const Result<EntryKind> kind = kinds.Of(path, *canonical);
     if (!kind || *kind != EntryKind::Folder) {
-      files.Add(canonical->native());
+      files.Add(canonical->native(), /*listed=*/false);
     } else if (depth == Depth::NamedOnly) {
       ++result.foldersNotListed;
     } else if (const auto left = Walk(fs, *canonical, depth, files, observer, result.unreadable)) {

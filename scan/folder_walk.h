@@ -8,9 +8,13 @@
 // (FileSystem::Canonical), and a name found in a folder is joined to the
 // folder's canonical path as it was listed: on Windows it is opened as that
 // very name, never read again as a plain path (where nul.exe would be a
-// device and "x." another file). A file reached more than once, through
-// folders and names given together, is taken once, at its first place;
-// paths are compared as the file system compares them (FileSystem::PathKey).
+// device and "x." another file). An entry reached more than once, through
+// folders and names given together, is taken once, at its first place. Two
+// paths are one entry only when the file system says so: spelt alike, or
+// with keys that are equal (FileSystem::PathKey) and proven to lead to one
+// file (FileSystem::IdOf), the same name in one folder. Paths it cannot
+// tell apart are both taken; two names of one file (hard links) are two
+// places to clean, and both are taken too.
 //
 // The order is stable: the named paths in the order given, each folder in
 // its place by its files sorted by name, then by its subfolders sorted by

@@ -14,7 +14,9 @@ enum IoCode : int {
   kTooManyOpenFiles = 4,
   kAccessDenied = 5,
   kSharingViolation = 32,
+  kNotSupported = 50,          // the file system cannot answer the question asked
   kDevicePath = 161,           // a path Windows reads as a device: \\.\..., NUL, COM1, ...
+  kNameTooLong = 206,          // longer than any path Windows can hold
   kReadBeyondEndOfFile = 100,  // a read returned fewer bytes than asked
   kDiskFull = 101,
   kInvalidNumericInput = 106,

@@ -849,8 +849,7 @@ TEST_F(ScanCliTest, ListsSayWhatTheyCannotHoldAndReadNulSeparatedNames) {
   EXPECT_EQ(nul.out, "hit.exe: Worm.Win32.DipNet.f FOUND at 135\n");
 
   File("  ", 20000, {{2000, Sig(3)}});
-  File("    ", 20000);
-  fs_.FailOpen(P("    "), scan::IoError{scan::kNotRegularFile});  // a folder does not count
+  fs_.AddFolder(P("    "));  // a folder does not count
   stdin_.clear();
   stdin_.str("clean.exe\n   \n  \n \n    \n");
   const CliRun spaces = Cli({"--json", "--base", kBase, "--list", "-"});

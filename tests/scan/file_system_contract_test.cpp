@@ -310,7 +310,8 @@ TEST_F(FileSystemContractTest, TheCanonicalFormIsAbsoluteAndVerbatim) {
       {L"a.exe", here + L"\\a.exe", 0},
       {L"sub/../b.exe", here + L"\\b.exe", 0},
       {L"C:/x/y.exe", L"\\\\?\\C:\\x\\y.exe", 0},
-      // Trailing dots and spaces go, as the system reads the plain path.
+      // Trailing dots and spaces go, as the system reads the plain path,
+      // where no entry is spelt with them.
       {L"C:\\x\\a.exe.", L"\\\\?\\C:\\x\\a.exe", 0},
       {L"C:\\x\\a.exe . ", L"\\\\?\\C:\\x\\a.exe", 0},
       {L"\\\\server\\share\\a.exe", L"\\\\?\\UNC\\server\\share\\a.exe", 0},
@@ -318,7 +319,8 @@ TEST_F(FileSystemContractTest, TheCanonicalFormIsAbsoluteAndVerbatim) {
       {L"\\\\?\\C:\\x\\nul.exe", L"\\\\?\\C:\\x\\nul.exe", 0},
       {L"\\\\?\\C:\\x\\dir.\\a.exe ", L"\\\\?\\C:\\x\\dir.\\a.exe ", 0},
       {L"\\\\?\\UNC\\server\\share\\a.exe", L"\\\\?\\UNC\\server\\share\\a.exe", 0},
-      {L"\\\\.\\C:\\x\\a.exe", L"", kDevicePath},
+      // A drive path after \\.\ names that file; nothing else there does.
+      {L"\\\\.\\C:\\x\\a.exe", L"\\\\?\\C:\\x\\a.exe", 0},
       {L"\\\\.\\PhysicalDrive0", L"", kDevicePath},
       {L"\\\\.\\pipe\\scan", L"", kDevicePath},
       {L"NUL", L"", kDevicePath},
@@ -333,10 +335,14 @@ TEST_F(FileSystemContractTest, TheCanonicalFormIsAbsoluteAndVerbatim) {
   fs::current_path(before);
 }
 
-TEST_F(FileSystemContractTest, PathsAreComparedWithoutRegardToLetterCase) {
+TEST_F(FileSystemContractTest, PathsAreComparedWithoutRegardToLetterCaseAsNtfsFoldsIt) {
   EXPECT_EQ(os_.PathKey(L"\\\\?\\C:\\\x041F\x0430\x043F\x043A\x0430\\V\x00EDrus.EXE"),
             os_.PathKey(L"\\\\?\\c:\\\x043F\x0430\x043F\x043A\x0430\\v\x00CDRUS.exe"));
   EXPECT_NE(os_.PathKey(L"\\\\?\\C:\\a.exe"), os_.PathKey(L"\\\\?\\C:\\b.exe"));
+  // Nothing outside the Basic Multilingual Plane is folded, as NTFS folds
+  // nothing there: DESERET CAPITAL LONG I and its small letter are two names.
+  EXPECT_NE(os_.PathKey(L"\\\\?\\C:\\\xD801\xDC00.exe"), os_.PathKey(L"\\\\?\\C:\\\xD801\xDC28.exe"));
+  EXPECT_EQ(os_.PathKey(L"\\\\?\\C:\\\xD801\xDC28.exe"), L"\\\\?\\C:\\\xD801\xDC28.EXE");
 }
 
 // The folder one is in may be long too: a relative path whose absolute form

@@ -10,9 +10,11 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
+#include "exact_names.h"
 #include "memory_file_system.h"
 #include "temp_folder.h"
 
@@ -319,6 +321,118 @@ TEST(FolderWalkMemoryTest, ManyFilesNamedInOneFolderAreToldApartByItsListing) {
     EXPECT_TRUE(observer.unreadable.empty());
   }
 }
+
+// The system's file layer with names compared without regard to Latin
+// letter case, as Windows compares them, and its questions after files'
+// numbers counted. On Linux too, names that fold alike are then only
+// candidates for one file, and the file system decides.
+class CaseBlindKeys final : public FileSystem {
+ public:
+  Result<std::unique_ptr<RandomAccessFile>> OpenForReading(const Path& path, Sharing sharing) override {
+    return os_.OpenForReading(path, sharing);
+  }
+  Result<Path> Canonical(const Path& path) override { return os_.Canonical(path); }
+  Path::string_type PathKey(const Path::string_type& canonical) override {
+    Path::string_type key = os_.PathKey(canonical);
+    for (Path::value_type& c : key) c = c >= 'A' && c <= 'Z' ? Path::value_type(c - 'A' + 'a') : c;
+    return key;
+  }
+  Result<FileId> IdOf(const Path& path) override {
+    ++idsAsked;
+    return os_.IdOf(path);
+  }
+  Result<EntryKind> KindOf(const Path& path) override { return os_.KindOf(path); }
+  Result<std::vector<FolderEntry>> ListFolder(const Path& path, std::size_t limit) override {
+    return os_.ListFolder(path, limit);
+  }
+  std::int64_t Now() override { return os_.Now(); }
+  std::int64_t TimestampResolution() override { return os_.TimestampResolution(); }
+
+  int idsAsked = 0;
+
+ private:
+  FileSystem& os_ = OsFileSystem();
+};
+
+struct FoldedCase {
+  const char* name;
+  std::vector<std::string> files;  // written first
+  // Then made with the system's help: an empty string, or why not here.
+  std::function<std::string(const TempFolder&)> make;
+  std::vector<std::string> named;
+  std::vector<std::string> taken;
+  int idsAsked;
+};
+
+void PrintTo(const FoldedCase& c, std::ostream* os) { *os << c.name; }
+
+class FoldedNamesTest : public ::testing::TestWithParam<FoldedCase> {};
+
+// A name proposes, the file system decides: files whose names fold alike
+// are both taken unless the file system proves them one entry, and nothing
+// is asked of it while no two names fold alike. Two names of one folder's
+// listing are two entries, whatever file they lead to; a folder reached by
+// two spellings is proven one folder once, not once for each of its files.
+TEST_P(FoldedNamesTest, AreTakenOnceOnlyWhenProvenOneEntry) {
+  const FoldedCase& c = GetParam();
+  TempFolder tree("folder-walk-folded");
+  for (const std::string& file : c.files) tree.Write(Native(file), {'M', 'Z'});
+  if (const std::string why = c.make(tree); !why.empty()) GTEST_SKIP() << why;
+  std::vector<Path::string_type> named;
+  for (const std::string& n : c.named) named.push_back(tree / Native(n));
+  CaseBlindKeys fs;
+  Recorder observer;
+
+  const WalkResult result = ExpandNamedPaths(fs, named, Depth::OwnFiles, observer);
+
+  std::vector<Path::string_type> expected;
+  for (const std::string& t : c.taken) expected.push_back((tree / Native(t)).native());
+  EXPECT_EQ(Familiar(result.files), expected);
+  EXPECT_EQ(fs.idsAsked, c.idsAsked);
+}
+
+std::string NoMore(const TempFolder&) { return ""; }
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, FoldedNamesTest,
+    ::testing::Values(
+        FoldedCase{"NoTwoNamesAlike", {"tree/a.exe", "tree/b.dll", "loose.exe"}, NoMore,
+                   {"tree", "loose.exe", "tree/b.dll"}, {"tree/a.exe", "tree/b.dll", "loose.exe"}, 0},
+        FoldedCase{"TwoFilesWhoseNamesDifferInCase",
+                   {"case/Evil.exe", "case/evil.tmp"},
+                   [](const TempFolder& tree) { return testing::RenameExactly(tree, "case/evil.tmp", "case/evil.exe"); },
+                   {"case/evil.exe", "case/Evil.exe"},
+                   {"case/evil.exe", "case/Evil.exe"},
+                   2},
+        FoldedCase{"HardLinksWhoseNamesDifferInCaseInOneListing",
+                   {"twin/x.tmp"},
+                   [](const TempFolder& tree) {
+                     for (const std::string& why :
+                          {testing::MakeHardLink(tree, "twin/x.tmp", "twin/y.tmp"),
+                           testing::RenameExactly(tree, "twin/x.tmp", "twin/Evil.exe"),
+                           testing::RenameExactly(tree, "twin/y.tmp", "twin/evil.exe")}) {
+                       if (!why.empty()) return why;
+                     }
+                     return std::string();
+                   },
+                   {"twin"},
+                   {"twin/Evil.exe", "twin/evil.exe"},
+                   0},
+        // Windows reads "TREE" as "tree"; on Linux it is made a link to it.
+        FoldedCase{"OneFolderByTwoSpellings",
+                   {"tree/a.exe", "tree/b.dll"},
+                   [](const TempFolder& tree) {
+                     if (Path::preferred_separator == '\\') return std::string();
+                     std::error_code error;
+                     fs::create_directory_symlink(tree / "tree", tree / "TREE", error);
+                     return error ? error.message() : std::string();
+                   },
+                   {"tree", "TREE"},
+                   {"tree/a.exe", "tree/b.dll"},
+                   2},
+        FoldedCase{"FilesThatCannotBeToldApart", {}, NoMore, {"gone.exe", "GONE.exe"},
+                   {"gone.exe", "GONE.exe"}, 1}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 // A file reached more than once through folders and names given together
 // is taken once, at its first place. Windows compares names without regard

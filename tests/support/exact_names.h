@@ -8,6 +8,8 @@
 // files carries a record of its own, so that a file opened in another's
 // place shows.
 
+#include <optional>
+#include <string>
 #include <vector>
 
 #include "memory_file_system.h"
@@ -20,6 +22,24 @@ namespace scan::testing {
 // file's path in the familiar form. A file that cannot be written fails the
 // running test.
 Path WriteExactly(const TempFolder& folder, const std::string& relative, const Bytes& bytes);
+
+// Renames `from` to `to` in `folder` ('/'-separated UTF-8), each name
+// exactly as spelt, letter case included; an empty string if done, else
+// why it cannot be done here. Wine looks every name up without regard to
+// case, so that it would take "evil.exe" for an "Evil.exe" beside it: there
+// the rename is made on the Linux side of the folder, which is how a folder
+// that tells letter case apart comes to hold both. Windows itself makes
+// such folders only on request (fsutil file setCaseSensitiveInfo).
+std::string RenameExactly(const TempFolder& folder, const std::string& from, const std::string& to);
+
+// Makes `link` a second name of the file `existing` (a hard link); an empty
+// string if done, else why not.
+std::string MakeHardLink(const TempFolder& folder, const std::string& existing, const std::string& link);
+
+// The path of `relative` in `folder` with its last name in its short (8.3)
+// form, as the system gives it; nothing where the system keeps no short
+// names (every system but Windows, and Windows volumes without them).
+std::optional<Path> ShortNamed(const TempFolder& folder, const std::string& relative);
 
 struct ExactFile {
   std::string relative;  // '/'-separated, as WriteExactly takes it

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "exact_names.h"
 
@@ -26,6 +27,94 @@ Path WriteExactly(const TempFolder& folder, const std::string& relative, const B
   if (file != INVALID_HANDLE_VALUE) ::CloseHandle(file);
   if (!ok) ADD_FAILURE() << "could not write " << relative;
   return Path(path.substr(4));
+}
+
+namespace {
+
+std::wstring Verbatim(const TempFolder& folder, const std::string& relative) {
+  return L"\\\\?\\" + (folder / std::filesystem::u8path(relative).make_preferred()).wstring();
+}
+
+// Whether the folder at `path` lists `name` spelt exactly so.
+bool ListsExactly(const std::filesystem::path& path, const std::wstring& name) {
+  WIN32_FIND_DATAW found;
+  const HANDLE search = ::FindFirstFileW((L"\\\\?\\" + path.wstring() + L"\\*").c_str(), &found);
+  if (search == INVALID_HANDLE_VALUE) return false;
+  bool listed = false;
+  do listed = listed || name == found.cFileName;
+  while (::FindNextFileW(search, &found));
+  ::FindClose(search);
+  return listed;
+}
+
+// Wine's own name of a Windows path on the Linux side, as UTF-8.
+std::wstring LinuxPathOf(const std::wstring& path) {
+  using Convert = char*(__cdecl*)(const wchar_t*);
+  const auto convert = reinterpret_cast<Convert>(
+      reinterpret_cast<void*>(::GetProcAddress(::GetModuleHandleW(L"kernel32"), "wine_get_unix_file_name")));
+  if (!convert) return L"";
+  char* unixPath = convert(path.c_str());
+  if (!unixPath) return L"";
+  const int n = ::MultiByteToWideChar(CP_UTF8, 0, unixPath, -1, nullptr, 0);
+  std::wstring wide(n > 0 ? n - 1 : 0, L'\0');
+  if (n > 0) ::MultiByteToWideChar(CP_UTF8, 0, unixPath, -1, wide.data(), n);
+  ::HeapFree(::GetProcessHeap(), 0, unixPath);
+  return wide;
+}
+
+}  // namespace
+
+std::string RenameExactly(const TempFolder& folder, const std::string& from, const std::string& to) {
+  // Only the folders are converted: Wine would take "evil.exe" for the
+  // "Evil.exe" beside it.
+  const auto linuxPath = [&](const std::string& relative) {
+    const std::filesystem::path path = (folder / std::filesystem::u8path(relative)).make_preferred();
+    const std::wstring parent = LinuxPathOf(path.parent_path().wstring());
+    return parent.empty() ? parent : parent + L"/" + path.filename().wstring();
+  };
+  const std::wstring source = linuxPath(from), target = linuxPath(to);
+  if (source.empty() || target.empty()) return "not under Wine: Windows folders tell no letter case apart";
+  // Wine runs a Linux program as it runs its own.
+  std::wstring command = L"mv -- \"" + source + L"\" \"" + target + L"\"";
+  STARTUPINFOW startup{};
+  startup.cb = sizeof startup;
+  PROCESS_INFORMATION process{};
+  if (!::CreateProcessW(L"Z:\\bin\\mv", command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
+                        &startup, &process)) {
+    return "/bin/mv could not be started";
+  }
+  ::CloseHandle(process.hThread);
+  ::CloseHandle(process.hProcess);
+  // Wine gives a Linux program no handle to wait on: the rename itself is
+  // waited for, as the folder lists it; the limit only guards against a hang.
+  const std::filesystem::path made = (folder / std::filesystem::u8path(to)).make_preferred();
+  const std::filesystem::path gone = (folder / std::filesystem::u8path(from)).make_preferred();
+  for (int tries = 0; tries < 6000; ++tries) {
+    if (ListsExactly(made.parent_path(), made.filename().wstring()) &&
+        !ListsExactly(gone.parent_path(), gone.filename().wstring())) {
+      return "";
+    }
+    ::Sleep(10);
+  }
+  return "/bin/mv did not make " + to;
+}
+
+std::string MakeHardLink(const TempFolder& folder, const std::string& existing, const std::string& link) {
+  if (!::CreateHardLinkW(Verbatim(folder, link).c_str(), Verbatim(folder, existing).c_str(), nullptr)) {
+    return "CreateHardLinkW failed with " + std::to_string(::GetLastError());
+  }
+  return "";
+}
+
+std::optional<Path> ShortNamed(const TempFolder& folder, const std::string& relative) {
+  const Path full = (folder / std::filesystem::u8path(relative)).make_preferred();
+  std::wstring buffer(full.native().size() + MAX_PATH, L'\0');
+  const DWORD n = ::GetShortPathNameW(full.c_str(), buffer.data(), static_cast<DWORD>(buffer.size()));
+  if (n == 0 || n >= buffer.size()) return std::nullopt;
+  buffer.resize(n);
+  const Path shortName = Path(buffer).filename();
+  if (shortName == full.filename()) return std::nullopt;
+  return full.parent_path() / shortName;
 }
 
 }  // namespace scan::testing

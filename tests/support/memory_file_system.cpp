@@ -112,6 +112,15 @@ Result<EntryKind> MemoryFileSystem::KindOf(const Path& path) {
   return *kind;
 }
 
+Result<FileId> MemoryFileSystem::IdOf(const Path& path) {
+  const auto kind = KindHere(path);
+  if (!kind) return IoError{kFileNotFound};
+  if (*kind == EntryKind::Link) return IdOf(links_.at(path.native()));
+  if (*kind == EntryKind::File) return FileId{1, 0, files_.at(path.native())->inode};
+  const auto id = folderIds_.try_emplace(path.native(), folderIds_.size() + 1).first;
+  return FileId{2, 0, id->second};
+}
+
 Result<std::vector<FolderEntry>> MemoryFileSystem::ListFolder(const Path& path, std::size_t limit) {
   if (auto error = listingErrors_.find(path.native()); error != listingErrors_.end()) {
     return error->second;

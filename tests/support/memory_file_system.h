@@ -54,6 +54,9 @@ class MemoryFileSystem final : public FileSystem {
   Result<std::unique_ptr<RandomAccessFile>> OpenForReading(const Path& path, Sharing sharing) override;
   bool HeldForWriting(const Path& path) override;
   Result<EntryKind> KindOf(const Path& path) override;
+  // A file's number is its node's; a folder's is its own, one per path, as
+  // no two paths here name one folder; a link leads to its target's.
+  Result<FileId> IdOf(const Path& path) override;
   Result<std::vector<FolderEntry>> ListFolder(const Path& path, std::size_t limit) override;
   std::int64_t Now() override { return now_; }
   std::int64_t TimestampResolution() override { return 10; }
@@ -81,6 +84,7 @@ class MemoryFileSystem final : public FileSystem {
   std::set<Path::string_type> folders_;
   std::map<Path::string_type, Path> links_;
   std::map<Path::string_type, IoError> listingErrors_;
+  std::map<Path::string_type, std::uint64_t> folderIds_;
   std::int64_t now_ = 1000;
   std::uint64_t baseReadAgainUpTo_ = 4096;
   std::uint64_t nextInode_ = 1;

@@ -1,13 +1,18 @@
 // What the window lists and finds when it is given folders and files
 // without the dialog (a drop, its command line): a file reached more than
-// once is listed once, at its first place, and files whose names Windows
-// reads otherwise in a plain path (nul.exe, com1.sys, x.exe in a folder
-// "dir.") are checked as the very files they are, their findings in the
-// report under their own names.
+// once is listed once, at its first place; files that are not one are each
+// listed, whatever their names (the identity cases: letter case, names
+// outside the Basic Multilingual Plane, a trailing dot, short names, hard
+// links); and files whose names Windows reads otherwise in a plain path
+// (nul.exe, com1.sys, x.exe in a folder "dir.") are checked as the very
+// files they are, their findings in the report under their own names.
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "exact_names.h"
+#include "identity_cases.h"
+#include "ui/report_row.h"
 #include "scan/file_system.h"
 #include "scan/signature_base.h"
 #include "window_fixture.h"
@@ -65,7 +70,58 @@ INSTANTIATE_TEST_SUITE_P(
         TwiceCase{"AFileNamedTwiceInTwoLetterCases", {L"loose.exe", L"LOOSE.EXE"}, {L"loose.exe"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
+class IdentityTest : public WindowTest,
+                     public ::testing::WithParamInterface<scan::testing::IdentityCase> {};
+
+// The list holds each file the named paths stand for once, as the scan
+// opens it (named short, shown long); each finding is in the report under
+// the name of the file it was made in; the status bar counts them, and the
+// unchecked page the files that could not be checked.
+TEST_P(IdentityTest, EachFileIsListedOnceAndCheckedAsWhatItIs) {
+  const scan::testing::IdentityCase& c = GetParam();
+  WriteBase(BaseOf({1}));
+  if (const std::string why = scan::testing::MakeIdentityCase(c, folder); !why.empty()) GTEST_SKIP() << why;
+  StartProgram();
+
+  form->ListFiles(c.named(folder));
+  Click(form->SButton2);
+
+  std::vector<std::wstring> listed;
+  for (const std::string& file : c.checked) listed.push_back(scan::testing::CheckedPath(folder, file).native());
+  EXPECT_EQ(Shown(form->ListBox2), listed);
+  ASSERT_EQ(form->SGrid1.RowCount(), int(std::max<std::size_t>(c.found.size(), 4)) + 1);
+  for (std::size_t row = 1; row <= c.found.size(); ++row) {
+    const ShownPath shown = ShownPathOf(scan::testing::CheckedPath(folder, c.found[row - 1]));
+    EXPECT_EQ(form->SGrid1.Cell(0, int(row)), shown.fileName) << "row " << row;
+    EXPECT_EQ(form->SGrid1.Cell(1, int(row)), shown.folder) << "row " << row;
+  }
+  EXPECT_EQ(form->SBar1.PanelText(1), std::to_wstring(c.found.size()));
+  EXPECT_EQ(form->SBar1.PanelText(2), std::to_wstring(c.checked.size()));
+  EXPECT_EQ(form->TabSheet2.TabVisible(), c.unchecked > 0);
+  if (c.unchecked > 0) {
+    EXPECT_EQ(form->TabSheet2.Caption(), L"Не проверено (" + std::to_wstring(c.unchecked) + L")");
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, IdentityTest, ::testing::ValuesIn(scan::testing::IdentityCases()),
+                         [](const auto& info) { return scan::testing::IdentityCaseName(info.param); });
+
 class ExactNamesTest : public WindowTest {};
+
+// A dropped path whose exact spelling names nothing is read as Windows
+// reads it, and the list shows what was read: "nodir.\a.exe" is the file
+// a.exe in the folder "nodir".
+TEST_F(ExactNamesTest, ANameReadOtherwiseIsListedAsRead) {
+  WriteBase(BaseOf({1}));
+  folder.Write(L"nodir\\a.exe", FileWith(200, {{135, 1}}));
+  StartProgram();
+
+  form->ListFiles({folder.File(L"nodir.\\a.exe")});
+  Click(form->SButton2);
+
+  EXPECT_EQ(Shown(form->ListBox2), std::vector<std::wstring>{folder.File(L"nodir\\a.exe")});
+  EXPECT_EQ(form->SBar1.PanelText(1), L"1");
+}
 
 // Through the drop and command-line path, then Start: every file of the
 // tree is listed as it is, and each one's own record is found in it.
