@@ -13,7 +13,7 @@
 #   --kinds LIST    what is launched, in turn (console,window,list,case):
 #                   console  a console program that prints one line
 #                   window   a program linked with user32 that prints a line,
-#                            makes a window on the held desktop and prints again
+#                            makes a window (not shown) and prints again
 #                   list     scan_tests.exe --gtest_list_tests (as ctest's test
 #                            discovery runs it)
 #                   case     scan_tests.exe running its first test alone (as
@@ -22,7 +22,8 @@
 #                   beside it: Wine as Debian's wine64 package alone installs
 #                   it, the state before scripts/setup.sh installed
 #                   wine64-preloader (docs/wine-launch-death.md)
-#   --winedebug SPEC  WINEDEBUG for the launches instead of the tests' -all;
+#   --winedebug SPEC
+#                   WINEDEBUG for the launches instead of the tests' -all;
 #                   -all,err+all shows what Wine says as a process dies
 #   --build DIR     the Windows build whose Wine prefix and scan_tests.exe are
 #                   used (build/windows; build it first)
