@@ -6,10 +6,12 @@
 #   scripts/setup.sh [PACKAGE...]
 set -euo pipefail
 
+# wine64-preloader is only suggested by Debian's wine64, but without it about
+# one Wine process in 8,000 dies at launch (docs/wine-launch-death.md).
 packages=(
   cmake ninja-build g++ clang libclang-rt-14-dev googletest python3
   g++-mingw-w64-x86-64-posix mingw-w64-tools binutils-mingw-w64-x86-64
-  wine wine64 xvfb x11-utils xdotool imagemagick locales zip
+  wine wine64 wine64-preloader xvfb x11-utils xdotool imagemagick locales zip
   "$@"
 )
 

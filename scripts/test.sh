@@ -28,8 +28,19 @@ wine_env_up build/windows
 # crashed mid-run here before (docs/wine-server-crash.md); a run that
 # outlived its server fails and says so, since every later process started a
 # server of its own and what they showed is not a test of the program.
+#
+# A Wine process that dies at launch fails its test like any other failure;
+# the run names it as what it was: a test whose process ended before the
+# program wrote a byte (docs/wine-launch-death.md says what caused that here
+# and how it is kept away).
 status=0
-ctest --preset windows -j "$(nproc)" --timeout 120 || status=$?
+results=build/windows/Testing/Temporary
+mkdir -p "$results"
+rm -f "$results/LastTest.log"
+ctest --preset windows -j "$(nproc)" --timeout 120 2>&1 | tee "$results/ctest-output.log" || status=$?
+if [ "$status" -ne 0 ]; then
+  scripts/name-launch-deaths.py "$results/ctest-output.log" "$results/LastTest.log" >&2
+fi
 if ! wine_env_server_alive; then
   echo "test: Wine's server ended during the run; the tests that ran after it prove nothing" >&2
   status=1

@@ -6,7 +6,9 @@
 # Prepares a Wine prefix inside the build tree (once), an Xvfb display with one
 # 800x600 Wine desktop, and a persistent wineserver, so that each Windows test
 # process starts in about 0.1 s. Fails loudly: the Windows tests are never
-# skipped because Wine could not be set up.
+# skipped because Wine could not be set up, nor run where Wine starts without
+# its preloader (WINE_ENV_ALLOW_NO_PRELOADER=1 allows it, for
+# scripts/launch-deaths.sh to measure what that costs).
 
 wine_env_up() {
   local build_dir=${1:-build/windows}
@@ -33,7 +35,23 @@ wine_env_up() {
   # The first process after the server starts spawns services that keep its
   # output open: never let it run on a pipe.
   wine cmd /c exit </dev/null >/dev/null 2>&1 || { echo "wine-env: wine does not run" >&2; return 1; }
-  _wine_desktop_up
+  _wine_desktop_up || return 1
+  [ "${WINE_ENV_ALLOW_NO_PRELOADER:-}" = 1 ] || _wine_env_preloaded "$_WINE_ENV_DESKTOP_PID"
+}
+
+# Wine's preloader reserves the address ranges Windows needs before anything
+# else of the process is mapped. Debian's wine64 runs without it unless
+# wine64-preloader is installed, and then about one Wine process in 8,000
+# dies at launch, silently with status 1, because the kernel placed the C
+# heap over the page Wine maps at 0x7ffe0000 (docs/wine-launch-death.md).
+# A process started through the preloader runs the preloader's image, so
+# our desktop's process tells which way Wine starts here.
+_wine_env_preloaded() {
+  case "$(readlink "/proc/$1/exe" 2>/dev/null)" in */wine*-preloader*) return 0 ;; esac
+  echo "wine-env: Wine starts without its preloader here (Debian: apt-get install wine64-preloader;" \
+    "scripts/setup.sh installs it), and then about one Wine process in 8,000 dies at launch" \
+    "(docs/wine-launch-death.md)" >&2
+  return 1
 }
 
 # Our own Xvfb, on WINE_ENV_DISPLAY if given (several prefixes working at once
