@@ -9,6 +9,7 @@
 
 #include <commctrl.h>
 
+#include <algorithm>
 #include <functional>
 #include <optional>
 #include <sstream>
@@ -217,18 +218,9 @@ class BothFrontsTest : public WindowTest, public ::testing::WithParamInterface<E
   }
 
   bool UncheckedTabShown() const {
-    const HWND tabs = form->PageControl1.Handle();
-    const int count = int(SendMessageW(tabs, TCM_GETITEMCOUNT, 0, 0));
-    for (int i = 0; i < count; ++i) {
-      wchar_t text[64] = {};
-      TCITEMW item{};
-      item.mask = TCIF_TEXT;
-      item.pszText = text;
-      item.cchTextMax = 64;
-      SendMessageW(tabs, TCM_GETITEMW, i, reinterpret_cast<LPARAM>(&item));
-      if (std::wstring(text).rfind(L"Не проверено (", 0) == 0) return true;
-    }
-    return false;
+    const std::vector<std::wstring> tabs = TabTexts(form->PageControl1);
+    return std::any_of(tabs.begin(), tabs.end(),
+                       [](const std::wstring& tab) { return tab.rfind(L"Не проверено (", 0) == 0; });
   }
 
   // scancli in the program's folder, with the base beside it, as a script

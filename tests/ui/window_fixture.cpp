@@ -1,5 +1,6 @@
 #include "window_fixture.h"
 
+#include <commctrl.h>
 #include <commdlg.h>
 #include <shlobj.h>
 
@@ -188,6 +189,21 @@ std::vector<std::wstring> Shown(const vcl::TListBox& list) {
     shown.push_back(text);
   }
   return shown;
+}
+
+std::vector<std::wstring> TabTexts(const vcl::TPageControl& pages) {
+  std::vector<std::wstring> texts;
+  const int count = int(SendMessageW(pages.Handle(), TCM_GETITEMCOUNT, 0, 0));
+  for (int i = 0; i < count; ++i) {
+    wchar_t text[64] = {};
+    TCITEMW item{};
+    item.mask = TCIF_TEXT;
+    item.pszText = text;
+    item.cchTextMax = 64;
+    SendMessageW(pages.Handle(), TCM_GETITEMW, WPARAM(i), reinterpret_cast<LPARAM>(&item));
+    texts.push_back(text);
+  }
+  return texts;
 }
 
 HGLOBAL DropOf(const std::vector<std::wstring>& paths) {

@@ -122,6 +122,9 @@ class TakenWatch {
 // list, the paths as people know them, whatever form the scan opens them in.
 std::vector<std::wstring> Shown(const vcl::TListBox& list);
 
+// The texts of a page control's tabs, as the control itself holds them.
+std::vector<std::wstring> TabTexts(const vcl::TPageControl& pages);
+
 // What Explorer hands a window it drops files on: a DROPFILES block with
 // the wide paths one after another, ended by an empty one. The window that
 // receives it frees it.

@@ -82,22 +82,7 @@ class WindowTruthTest : public WindowTest {
     return ClipboardText();
   }
 
-  // The texts of the page control's tabs, as the control itself holds them.
-  std::vector<std::wstring> Tabs() const {
-    const HWND tabs = form->PageControl1.Handle();
-    std::vector<std::wstring> texts;
-    const int count = int(SendMessageW(tabs, TCM_GETITEMCOUNT, 0, 0));
-    for (int i = 0; i < count; ++i) {
-      wchar_t text[64] = {};
-      TCITEMW item{};
-      item.mask = TCIF_TEXT;
-      item.pszText = text;
-      item.cchTextMax = 64;
-      SendMessageW(tabs, TCM_GETITEMW, i, reinterpret_cast<LPARAM>(&item));
-      texts.push_back(text);
-    }
-    return texts;
-  }
+  std::vector<std::wstring> Tabs() const { return TabTexts(form->PageControl1); }
 
   // The rows of the unchecked page: name, folder and reason of each.
   std::vector<std::vector<std::wstring>> UncheckedRows() const {
