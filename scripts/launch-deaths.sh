@@ -4,7 +4,7 @@
 # times, and prints every death and the rate.
 #
 #   scripts/launch-deaths.sh [--launches N] [--jobs J] [--load P]
-#                            [--kinds LIST] [--no-preloader] [--winedebug SPEC]
+#                            [--kinds LIST] [--no-preloader] [--winedebug CHANNELS]
 #                            [--build DIR]
 #
 #   --launches N    launches in all (20000)
@@ -22,7 +22,7 @@
 #                   beside it: Wine as Debian's wine64 package alone installs
 #                   it, the state before scripts/setup.sh installed
 #                   wine64-preloader (docs/wine-launch-death.md)
-#   --winedebug SPEC
+#   --winedebug CHANNELS
 #                   WINEDEBUG for the launches instead of the tests' -all;
 #                   -all,err+all shows what Wine says as a process dies
 #   --build DIR     the Windows build whose Wine prefix and scan_tests.exe are

@@ -67,8 +67,8 @@ ChildRun Run(const std::vector<NativeString>& args, const scan::Path& current, H
                          current.c_str(), &startup, &process)) {
       const Closer thread{process.hThread}, child{process.hProcess};
       DWORD code = 0;
-      // A guard against a hang only.
-      if (::WaitForSingleObject(child.h, 300000) == WAIT_OBJECT_0 && ::GetExitCodeProcess(child.h, &code)) {
+      // Its end is waited for; ctest's timeout guards against a hang.
+      if (::WaitForSingleObject(child.h, INFINITE) == WAIT_OBJECT_0 && ::GetExitCodeProcess(child.h, &code)) {
         run.status = static_cast<int>(code);
       }
     }

@@ -74,29 +74,36 @@ std::string RenameExactly(const TempFolder& folder, const std::string& from, con
   };
   const std::wstring source = linuxPath(from), target = linuxPath(to);
   if (source.empty() || target.empty()) return "not under Wine: Windows folders tell no letter case apart";
-  // Wine runs a Linux program as it runs its own.
+  const std::filesystem::path made = (folder / std::filesystem::u8path(to)).make_preferred();
+  const std::filesystem::path gone = (folder / std::filesystem::u8path(from)).make_preferred();
+  const auto renamed = [&] {
+    return ListsExactly(made.parent_path(), made.filename().wstring()) &&
+           !ListsExactly(gone.parent_path(), gone.filename().wstring());
+  };
+  // Wine runs a Linux program as it runs its own, but gives no handle to
+  // wait on: the rename is waited for as the folder tells of its changes,
+  // asked for before the program starts. ctest's timeout guards a hang.
+  const HANDLE changes = ::FindFirstChangeNotificationW(made.parent_path().c_str(), FALSE,
+                                                        FILE_NOTIFY_CHANGE_FILE_NAME | FILE_NOTIFY_CHANGE_DIR_NAME);
+  if (changes == INVALID_HANDLE_VALUE) return "the folder's changes cannot be watched";
   std::wstring command = L"mv -- \"" + source + L"\" \"" + target + L"\"";
   STARTUPINFOW startup{};
   startup.cb = sizeof startup;
   PROCESS_INFORMATION process{};
   if (!::CreateProcessW(L"Z:\\bin\\mv", command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
                         &startup, &process)) {
+    ::FindCloseChangeNotification(changes);
     return "/bin/mv could not be started";
   }
   ::CloseHandle(process.hThread);
   ::CloseHandle(process.hProcess);
-  // Wine gives a Linux program no handle to wait on: the rename itself is
-  // waited for, as the folder lists it; the limit only guards against a hang.
-  const std::filesystem::path made = (folder / std::filesystem::u8path(to)).make_preferred();
-  const std::filesystem::path gone = (folder / std::filesystem::u8path(from)).make_preferred();
-  for (int tries = 0; tries < 6000; ++tries) {
-    if (ListsExactly(made.parent_path(), made.filename().wstring()) &&
-        !ListsExactly(gone.parent_path(), gone.filename().wstring())) {
-      return "";
-    }
-    ::Sleep(10);
+  bool done = renamed();
+  while (!done && ::WaitForSingleObject(changes, INFINITE) == WAIT_OBJECT_0) {
+    done = renamed();
+    if (!done && !::FindNextChangeNotification(changes)) break;
   }
-  return "/bin/mv did not make " + to;
+  ::FindCloseChangeNotification(changes);
+  return done ? "" : "/bin/mv did not make " + to;
 }
 
 std::string MakeHardLink(const TempFolder& folder, const std::string& existing, const std::string& link) {
