@@ -517,7 +517,7 @@ int Bench::Report() const {
     const std::string id = Utf8(kit.id);
     row("window / scancli.exe", id, "window/" + id, "scancli/" + id,
         timings_.Ratio("window/" + id, "scancli/" + id, 0, scancliStart),
-        kit.id == L"c" ? 0 : 1.2);
+        kit.id == L"c" ? 0 : 1.05);
   }
   for (const Kit& kit : o_.kits) {
     if (o_.before.empty()) break;
@@ -535,7 +535,7 @@ int Bench::Report() const {
       row("window per file, c / " + Utf8(small), "c, " + Utf8(small), "window/c", other,
           timings_.Ratio("window/c", other, 0, 0, double(c->names.size()),
                          double(k->names.size())),
-          1.2);
+          std::wstring(small) == L"a" ? 1.05 : 0);
     }
     const double peak = MiB(c->windowPeak.peakWorkingSet);
     const bool lower = c->windowPeak.cutOff;

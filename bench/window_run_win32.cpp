@@ -13,14 +13,22 @@ namespace bench {
 namespace {
 
 constexpr int kFileNameCombo = 0x47C;  // cmb13, the dialog's file-name box
+constexpr DWORD kEndAskPeriodMs = 10;    // how often a scan's end is asked for
 
-// Checks `ready` every millisecond or so until it holds or `seconds` pass.
-bool WaitUntil(const std::function<bool()>& ready, double seconds) {
+// Checks `ready` every `periodMs` milliseconds or so until it holds or
+// `seconds` pass. `heldAt`, if given, gets the moment it came to hold, taken
+// midway between the last check that found it not yet and the first that
+// found it: within half a period of the truth.
+bool WaitUntil(const std::function<bool()>& ready, double seconds, DWORD periodMs = 1,
+               double* heldAt = nullptr) {
   const double end = Now() + seconds;
+  double notYet = Now();
   while (!ready()) {
-    if (Now() > end) return false;
-    ::Sleep(1);
+    notYet = Now();
+    if (notYet > end) return false;
+    ::Sleep(periodMs);
   }
+  if (heldAt) *heldAt = (notYet + Now()) / 2;
   return true;
 }
 
@@ -155,14 +163,19 @@ WindowRun ScanAndClose(Process& scan, const Window& w, WindowRun run, double lim
                        const std::function<void()>& beforeClick) {
   // The totals show in panels 1 and 2 once the scan has completed; Start is
   // disabled while it runs, which is asked of the server, not of the
-  // window, so that waiting does not slow the scan down.
+  // window, so that waiting does not slow the scan down. The server serves
+  // the scan's every open and close too, one request at a time: asked every
+  // millisecond, it took about a thousand requests a second from the
+  // window's scan, a load scancli.exe's runs do not bear. Asked every 10 ms,
+  // the end is placed midway between the last two asks, within 5 ms.
   beforeClick();
   const double clicked = Now();
   ::PostMessageW(w.start, BM_CLICK, 0, 0);
+  double ended = 0;
   run.cutOff = !WaitUntil(
       [&] { return ::IsWindowEnabled(w.start) && Ask(w.bar, SB_GETTEXTLENGTHW, 2) > 0; },
-      limitSeconds);
-  run.scanSeconds = Now() - clicked;
+      limitSeconds, kEndAskPeriodMs, &ended);
+  run.scanSeconds = (run.cutOff ? Now() : ended) - clicked;
 
   if (!run.cutOff) {
     run.findingsPanel = PanelText(scan.Handle(), w.bar, 1);

@@ -17,10 +17,15 @@ class FramePacer {
  public:
   // About the refresh interval of a screen, a little longer.
   static constexpr UINT kPeriodMs = 30;
-  // Drawing may take a tenth of the time at most: where one frame takes
-  // longer than a tenth of the period to draw (a slow display, a remote
-  // session), the next comes later, but never later than this.
+  // Drawing may take a fiftieth of the time at most: where one frame takes
+  // longer than a fiftieth of the period to draw, the next comes later, but
+  // never later than this. Most frames take well under that (a label, a few
+  // cells: a fraction of a millisecond); the ones that do not are a slow
+  // display, a remote session, and a scroll bar drawn by Wine, which costs
+  // 3 to 4 ms: a grid whose thumb shrinks with every finding would
+  // otherwise spend a tenth of a scan drawing it.
   static constexpr UINT kLongestPeriodMs = 250;
+  static constexpr double kDrawingShare = 1.0 / 50;
   // Above the ids that the controls' standard classes use for their own timers.
   static constexpr UINT_PTR kTimerId = 0x5CA7;
 
@@ -54,7 +59,7 @@ class FramePacer {
   };
 
   UINT Period() const {
-    const double wanted = 10 * drawingMs_;
+    const double wanted = drawingMs_ / kDrawingShare;
     if (wanted <= kPeriodMs) return kPeriodMs;
     return wanted >= kLongestPeriodMs ? kLongestPeriodMs : UINT(wanted);
   }
