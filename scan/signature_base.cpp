@@ -26,10 +26,12 @@ Path::string_type Native(const char* utf8) { return std::filesystem::u8path(utf8
 }  // namespace
 
 Path AppDirOf(const Path& executable) {
-  const Path::string_type& full = executable.native();
-  const auto last = full.find_last_of(kSeparators);
-  if (last == Path::string_type::npos) return Path();
-  return Path(full.substr(0, last + 1));
+  return Path(executable.native().substr(0, AppDirLength(executable.native())));
+}
+
+std::size_t AppDirLength(const Path::string_type& path) {
+  const auto last = path.find_last_of(kSeparators);
+  return last == Path::string_type::npos ? 0 : last + 1;
 }
 
 Path BasePathOf(const Path& appDir) { return Path(appDir.native() + Native(kBaseFileName)); }

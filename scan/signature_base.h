@@ -23,6 +23,9 @@ inline constexpr const char kBaseFileName[] = "base.vidb";
 // The folder of `executable`: its path up to and including the last separator
 // (\ or : on Windows, / elsewhere), or empty if it has none.
 Path AppDirOf(const Path& executable);
+// How many characters of `path` that folder takes: string work only, for
+// callers that cut thousands of paths a second.
+std::size_t AppDirLength(const Path::string_type& path);
 
 // `appDir` immediately followed by "base.vidb": appDir already ends with its
 // separator, so nothing is put between them.

@@ -10,6 +10,7 @@
 
 #include "scan/folder_walk.h"
 #include "scan/io_error.h"
+#include "scan/path_forms.h"
 #include "scan/scan_files.h"
 #include "scan/signature_base.h"
 #include "scan/account_texts.h"
@@ -38,8 +39,10 @@ const wchar_t* const kUncheckedHeader[] = {L"Файл", L"Папка", L"При�
 std::wstring Decimal(std::uint64_t n) { return std::to_wstring(n); }
 
 // A path as people know it: the list and Label2 show paths so, while the
-// scan opens them in the exact form it was given.
-std::wstring Familiar(const std::wstring& path) { return scan::FamiliarPath(path).native(); }
+// scan opens them in the exact form it was given. String work only: made
+// into a path object and back, a path took a scan under Wine 7 µs a file to
+// show, against 2 µs, most of which is sending it to Label2.
+std::wstring Familiar(const std::wstring& path) { return scan::winpath::Familiar(path); }
 
 }  // namespace
 
