@@ -535,7 +535,7 @@ int Bench::Report() const {
       row("window per file, c / " + Utf8(small), "c, " + Utf8(small), "window/c", other,
           timings_.Ratio("window/c", other, 0, 0, double(c->names.size()),
                          double(k->names.size())),
-          std::wstring(small) == L"a" ? 1.05 : 0);
+          k->id == L"a" ? 1.05 : 0);
     }
     const double peak = MiB(c->windowPeak.peakWorkingSet);
     const bool lower = c->windowPeak.cutOff;
