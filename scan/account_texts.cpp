@@ -19,6 +19,7 @@ std::string UncheckedReason(IoError why, UncheckedAt at) {
     case kNotRegularFile: return "не обычный файл (папка, устройство или канал)";
     case kDevicePath: return "путь ведёт к устройству, а не к файлу";
     case kNameTooLong: return "путь слишком длинный";
+    case kWildcardName: return "в имени * или ?: это шаблон, а не имя файла";
     case kFileOffline: return "файл не загружен на этот компьютер";
     default: return "ошибка ввода-вывода (" + IoErrorMessage(why.code) + ")";
   }

@@ -21,4 +21,12 @@ bool RandomAccessFile::Prefetch(std::uint64_t offset, std::uint64_t length) {
   return false;
 }
 
+Result<LookedUp> FileSystem::LookUp(const Path& canonical) {
+  const Result<EntryKind> kind = KindOf(canonical);
+  if (!kind) return kind.error();
+  LookedUp looked{*kind, std::nullopt};
+  if (const Result<FileId> id = IdOf(canonical)) looked.id = *id;
+  return looked;
+}
+
 }  // namespace scan

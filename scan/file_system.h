@@ -14,7 +14,9 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "scan/result.h"
@@ -63,6 +65,13 @@ struct FileId {
 
   bool operator==(const FileId& o) const { return volume == o.volume && high == o.high && low == o.low; }
   bool operator!=(const FileId& o) const { return !(*this == o); }
+};
+
+struct FileIdHash {
+  std::size_t operator()(const FileId& id) const {
+    // The number alone tells files apart; volumes differ in a few bits.
+    return std::hash<std::uint64_t>{}(id.low ^ (id.high * 0x9E3779B97F4A7C15u) ^ (id.volume << 17));
+  }
 };
 
 // A path someone named, as the file system reads it (FileSystem::ReadNamed).
@@ -137,6 +146,18 @@ inline constexpr std::size_t kWholeFolder = static_cast<std::size_t>(-1);
 struct FolderEntry {
   Path name;  // the name alone, without the folder's path
   EntryKind kind = EntryKind::Other;
+  // Which file it is, where the listing tells it with the name: the number
+  // IdOf would give for the entry, links not followed (Windows' file ID,
+  // Linux's d_ino on the folder's st_dev). Nothing where the listing does
+  // not tell.
+  std::optional<FileId> id;
+};
+
+// What a path names, links followed, with which file it is where the
+// system tells that with the same question.
+struct LookedUp {
+  EntryKind kind = EntryKind::File;
+  std::optional<FileId> id;
 };
 
 class FileSystem {
@@ -148,7 +169,10 @@ class FileSystem {
   // file whose data is not on this computer (StoredElsewhere: a cloud file
   // not downloaded, an archived file) fails with kFileOffline before it is
   // opened for its data. A directory, device, pipe or FIFO fails with
-  // kNotRegularFile, a path that Canonical refuses with its error. Every
+  // kNotRegularFile without being opened: its kind is asked first, since
+  // an open alone acts on some of them (a FIFO's waiting writer is let
+  // through, a terminal or a tape is woken). A path that Canonical refuses
+  // fails with its error, one too long to follow with kNameTooLong. Every
   // other failure carries the system's code (kFileNotFound, kAccessDenied,
   // kSharingViolation, ...).
   virtual Result<std::unique_ptr<RandomAccessFile>> OpenForReading(const Path& path,
@@ -162,7 +186,9 @@ class FileSystem {
   // spaces dropped); a path already verbatim is kept exactly as it is, so
   // that a name joined to a verbatim folder is never read again; short
   // names are made long. A path that names a device (\\.\pipe\x, \\?\NUL,
-  // NUL, COM1, ...) fails with kDevicePath before anything is opened.
+  // NUL, COM1, ...) fails with kDevicePath, one that holds "*" or "?" (a
+  // pattern to Windows, never a name) with kWildcardName, before anything
+  // is looked up.
   // Elsewhere, and by default, the path is kept as it is.
   virtual Result<Path> Canonical(const Path& path) { return path; }
 
@@ -174,17 +200,10 @@ class FileSystem {
     return NamedReading{std::move(*canonical)};
   }
 
-  // The key of a canonical path under which two paths may lead to one file:
-  // paths whose keys differ never do, as this file system compares names
-  // (on Windows without regard to letter case); paths whose keys are equal
-  // may, and only IdOf tells. Elsewhere, and by default, the key is the
-  // path itself.
-  virtual Path::string_type PathKey(const Path::string_type& canonical) { return canonical; }
-
   // The file a canonical path leads to, links followed (a folder too). Costs
-  // a question of its own (on Windows an open): it is asked only of paths
-  // whose keys are equal. An error where the file system cannot tell (the
-  // default: kNotSupported), and then no two paths are proven one file.
+  // a question of its own (on Windows an open). An error where the file
+  // system cannot tell (the default: kNotSupported), and then no two paths
+  // are proven one file.
   virtual Result<FileId> IdOf(const Path& /*canonical*/) { return IoError{kNotSupported}; }
 
   // Whether another program may hold the file at `path` open for writing in
@@ -199,12 +218,21 @@ class FileSystem {
   // means the folder. A file system without folders has files only.
   virtual Result<EntryKind> KindOf(const Path& /*path*/) { return EntryKind::File; }
 
+  // KindOf and IdOf of a canonical path together, with as few questions as
+  // the system allows (on Linux one stat). The kind's error, if it cannot
+  // be told; an id only where IdOf gives one.
+  virtual Result<LookedUp> LookUp(const Path& canonical);
+
   // The names in the folder at `path`, without "." and "..", in no
   // particular order; no more than `limit` of them, the listing ending there
-  // in a folder that holds more. A file system without folders has none to
-  // list.
-  virtual Result<std::vector<FolderEntry>> ListFolder(const Path& /*path*/,
-                                                      std::size_t /*limit*/) {
+  // in a folder that holds more. Each with its id where the listing tells
+  // it. `folder`: the folder's own id where the caller knows it (the id its
+  // parent's listing gave, or IdOf's), for a layer whose listing numbers
+  // the files without naming their volume (Windows): it takes the volume
+  // from there if the folder it lists is still that one, and asks for it
+  // otherwise. A file system without folders has none to list.
+  virtual Result<std::vector<FolderEntry>> ListFolder(const Path& /*path*/, std::size_t /*limit*/,
+                                                      const std::optional<FileId>& /*folder*/) {
     return IoError{kPathNotFound};
   }
 

@@ -4,6 +4,11 @@
 // and delete, which is what the sharing mode asks. Nor does it mark files
 // whose data lies elsewhere, read a name as a device or drop its trailing
 // dots: a path means what it says, and is kept as it is given.
+//
+// A path is followed relative to a folder wherever the system would refuse
+// it whole: a tree may be deeper than the PATH_MAX bytes a path given to
+// the system can hold, and its files are still reached, as Windows reaches
+// long paths through \\?\.
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -20,30 +25,20 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 
+#include "scan/errno_error.h"
 #include "scan/file_system.h"
 
 namespace scan {
-namespace {
 
-// The kernel's count of a file's cached pages (cachestat, Linux 6.5), which
-// the C library of older systems does not declare.
-constexpr long kCachestat = 451;
-struct PageRange {
-  std::uint64_t offset;
-  std::uint64_t length;
-};
-struct PageCounts {
-  std::uint64_t cached, dirty, writeback, evicted, recentlyEvicted;
-};
-// errno in the code space the rest of the program speaks.
-IoError Translate(int err) {
+IoError ErrnoError(int err) {
   switch (err) {
     case ENOENT: return {kFileNotFound};
     case ENOTDIR:
-    case ENAMETOOLONG:
     case ELOOP: return {kPathNotFound};
+    case ENAMETOOLONG: return {kNameTooLong};
     case EMFILE:
     case ENFILE: return {kTooManyOpenFiles};
     case EACCES:
@@ -59,6 +54,18 @@ IoError Translate(int err) {
   }
 }
 
+namespace {
+
+// The kernel's count of a file's cached pages (cachestat, Linux 6.5), which
+// the C library of older systems does not declare.
+constexpr long kCachestat = 451;
+struct PageRange {
+  std::uint64_t offset;
+  std::uint64_t length;
+};
+struct PageCounts {
+  std::uint64_t cached, dirty, writeback, evicted, recentlyEvicted;
+};
 std::int64_t Nanoseconds(const timespec& t) {
   return static_cast<std::int64_t>(t.tv_sec) * 1000000000 + t.tv_nsec;
 }
@@ -70,11 +77,18 @@ class Descriptor {
   Descriptor(Descriptor&& other) noexcept : fd_(other.fd_) { other.fd_ = -1; }
   Descriptor(const Descriptor&) = delete;
   Descriptor& operator=(const Descriptor&) = delete;
-  Descriptor& operator=(Descriptor&&) = delete;
+  Descriptor& operator=(Descriptor&& other) noexcept {
+    if (this != &other) {
+      if (fd_ >= 0) ::close(fd_);
+      fd_ = other.release();
+    }
+    return *this;
+  }
   ~Descriptor() {
     if (fd_ >= 0) ::close(fd_);
   }
   int get() const { return fd_; }
+  int release() { return std::exchange(fd_, -1); }
 
  private:
   int fd_;
@@ -96,7 +110,7 @@ class LinuxFile final : public RandomAccessFile {
       if (n == 0) break;  // end of file
       if (n < 0) {
         if (errno == EINTR) continue;
-        return Translate(errno);
+        return ErrnoError(errno);
       }
       done += static_cast<std::size_t>(n);
     }
@@ -178,15 +192,74 @@ EntryKind KindOfEntry(DIR* dir, const dirent& entry) {
   return KindOfMode(st.st_mode);
 }
 
+// Where a path is followed from, for the *at calls: the folder a remainder
+// of it is opened in, and that remainder; or, for a path the system takes
+// whole, the current folder and the path itself, which must outlive this.
+class Reached {
+ public:
+  explicit Reached(const std::string& whole) : folder_(-1), whole_(whole.c_str()) {}
+  Reached(Descriptor folder, std::string rest) : folder_(std::move(folder)), rest_(std::move(rest)) {}
+  int folder() const { return folder_.get() >= 0 ? folder_.get() : AT_FDCWD; }
+  const char* rest() const { return whole_ ? whole_ : rest_.c_str(); }
+
+ private:
+  Descriptor folder_;
+  std::string rest_;
+  const char* whole_ = nullptr;
+};
+
+// A path shorter than PATH_MAX is taken whole, at no cost. A longer one is
+// followed a piece at a time: each piece up to a separator, shorter than
+// PATH_MAX, is opened as a folder relative to the one before, as the system
+// itself follows a path name by name (links in it followed, ".." the
+// parent of the folder reached). A single name longer than PATH_MAX cannot
+// be followed at all: kNameTooLong.
+Result<Reached> Reach(const Path& path) {
+  const std::string& whole = path.native();
+  if (whole.size() < PATH_MAX) return Reached(whole);
+  Descriptor folder(-1);
+  std::string_view rest = whole;
+  while (rest.size() >= PATH_MAX) {
+    const std::size_t cut = rest.rfind('/', PATH_MAX - 1);
+    if (cut == std::string_view::npos || cut == 0) return IoError{kNameTooLong};
+    const std::string piece(rest.substr(0, cut));
+    Descriptor next(::openat(folder.get() >= 0 ? folder.get() : AT_FDCWD, piece.c_str(),
+                             O_PATH | O_DIRECTORY | O_CLOEXEC));
+    if (next.get() < 0) return ErrnoError(errno);
+    folder = std::move(next);
+    rest.remove_prefix(cut + 1);
+  }
+  return Reached(std::move(folder), std::string(rest.empty() ? "." : rest));
+}
+
+FileId IdOfStat(const struct stat& st) {
+  return FileId{static_cast<std::uint64_t>(st.st_dev), 0, static_cast<std::uint64_t>(st.st_ino)};
+}
+
+// What `path` leads to, links followed.
+Result<struct stat> StatOf(const Path& path) {
+  const Result<Reached> at = Reach(path);
+  if (!at) return at.error();
+  struct stat st {};
+  if (::fstatat(at->folder(), at->rest(), &st, 0) != 0) return ErrnoError(errno);
+  return st;
+}
+
 class LinuxFileSystem final : public FileSystem {
  public:
   Result<std::unique_ptr<RandomAccessFile>> OpenForReading(const Path& path, Sharing) override {
-    // Non-blocking, so that a FIFO without a writer or a device cannot hold
-    // up the scan; anything but a regular file is refused right after.
-    Descriptor fd(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
-    if (fd.get() < 0) return Translate(errno);
+    const Result<Reached> at = Reach(path);
+    if (!at) return at.error();
+    // The kind first: opening a FIFO lets a writer that waits for a reader
+    // go on, its data then lost, and opening a device may act on it.
     struct stat st {};
-    if (::fstat(fd.get(), &st) != 0) return Translate(errno);
+    if (::fstatat(at->folder(), at->rest(), &st, 0) != 0) return ErrnoError(errno);
+    if (!S_ISREG(st.st_mode)) return IoError{kNotRegularFile};
+    // Non-blocking, so that what was put in the file's place since cannot
+    // hold up the scan; anything but a regular file is refused right after.
+    Descriptor fd(::openat(at->folder(), at->rest(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
+    if (fd.get() < 0) return ErrnoError(errno);
+    if (::fstat(fd.get(), &st) != 0) return ErrnoError(errno);
     if (!S_ISREG(st.st_mode)) return IoError{kNotRegularFile};
     const FileIdentity identity{static_cast<std::uint64_t>(st.st_dev),
                                 static_cast<std::uint64_t>(st.st_ino),
@@ -196,27 +269,37 @@ class LinuxFileSystem final : public FileSystem {
   }
 
   Result<EntryKind> KindOf(const Path& path) override {
-    struct stat st {};
-    if (::stat(path.c_str(), &st) != 0) return Translate(errno);
-    return KindOfMode(st.st_mode);
+    const Result<struct stat> st = StatOf(path);
+    if (!st) return st.error();
+    return KindOfMode(st->st_mode);
   }
 
   Result<FileId> IdOf(const Path& path) override {
-    struct stat st {};
-    if (::stat(path.c_str(), &st) != 0) return Translate(errno);
-    return FileId{static_cast<std::uint64_t>(st.st_dev), 0, static_cast<std::uint64_t>(st.st_ino)};
+    const Result<struct stat> st = StatOf(path);
+    if (!st) return st.error();
+    return IdOfStat(*st);
   }
 
-  Result<std::vector<FolderEntry>> ListFolder(const Path& path, std::size_t limit) override {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) return Translate(errno);
-    // The stream owns the descriptor from here on.
-    const std::unique_ptr<DIR, int (*)(DIR*)> dir(::fdopendir(fd), ::closedir);
-    if (!dir) {
-      const int err = errno;
-      ::close(fd);
-      return Translate(err);
-    }
+  Result<LookedUp> LookUp(const Path& path) override {
+    const Result<struct stat> st = StatOf(path);
+    if (!st) return st.error();
+    return LookedUp{KindOfMode(st->st_mode), IdOfStat(*st)};
+  }
+
+  // The listing's d_ino numbers each entry on the folder's own device,
+  // which the folder's descriptor tells: the volume is never the caller's
+  // guess, since a folder below may be another file system mounted there.
+  Result<std::vector<FolderEntry>> ListFolder(const Path& path, std::size_t limit,
+                                              const std::optional<FileId>&) override {
+    const Result<Reached> at = Reach(path);
+    if (!at) return at.error();
+    Descriptor fd(::openat(at->folder(), at->rest(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (fd.get() < 0) return ErrnoError(errno);
+    struct stat folder {};
+    if (::fstat(fd.get(), &folder) != 0) return ErrnoError(errno);
+    const std::unique_ptr<DIR, int (*)(DIR*)> dir(::fdopendir(fd.get()), ::closedir);
+    if (!dir) return ErrnoError(errno);
+    fd.release();  // the stream owns it now
     std::vector<FolderEntry> entries;
     while (entries.size() < limit) {
       errno = 0;
@@ -224,9 +307,11 @@ class LinuxFileSystem final : public FileSystem {
       if (!entry) break;
       const std::string_view name = entry->d_name;
       if (name == "." || name == "..") continue;
-      entries.push_back({Path(std::string(name)), KindOfEntry(dir.get(), *entry)});
+      std::optional<FileId> id;
+      if (entry->d_ino != 0) id = FileId{static_cast<std::uint64_t>(folder.st_dev), 0, entry->d_ino};
+      entries.push_back({Path(std::string(name)), KindOfEntry(dir.get(), *entry), id});
     }
-    if (errno != 0) return Translate(errno);
+    if (errno != 0) return ErrnoError(errno);
     return entries;
   }
 

@@ -14,7 +14,6 @@
 #include <utility>
 
 #include "scan/file_system_win32.h"
-#include "scan/folder_searches_win32.h"
 #include "scan/path_forms.h"
 #include "scan/stored_elsewhere.h"
 
@@ -46,34 +45,22 @@ class Owned {
   HANDLE h_;
 };
 
-// Searches started and not yet closed (scan/folder_searches_win32.h).
-std::atomic<long> searchesOpen{0};
-
 struct CloseFile {
   void operator()(HANDLE h) const { ::CloseHandle(h); }
 };
-struct CloseSearch {
-  void operator()(HANDLE h) const {
-    if (::FindClose(h)) searchesOpen.fetch_sub(1, std::memory_order_relaxed);
-  }
-};
-// A file's handle, and a search handle of FindFirstFileExW.
 using Handle = Owned<CloseFile>;
-using FindHandle = Owned<CloseSearch>;
 
 // Symbolic links and junctions are the reparse points that stand for
 // another name; the others (deduplicated or cloud files, say) are the files
 // and folders they seem to be. A reparse point whose tag the listing does
 // not give (Wine gives none for a link to a folder) is taken for a link, so
 // that a loop is never followed.
-EntryKind KindOfFound(const WIN32_FIND_DATAW& found) {
-  if ((found.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) &&
-      (found.dwReserved0 == 0 || IsReparseTagNameSurrogate(found.dwReserved0))) {
+EntryKind KindOfListed(DWORD attributes, DWORD reparseTag) {
+  if ((attributes & FILE_ATTRIBUTE_REPARSE_POINT) && (reparseTag == 0 || IsReparseTagNameSurrogate(reparseTag))) {
     return EntryKind::Link;
   }
-  if (found.dwFileAttributes & FILE_ATTRIBUTE_DEVICE) return EntryKind::Other;
-  return (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) ? EntryKind::Folder
-                                                              : EntryKind::File;
+  if (attributes & FILE_ATTRIBUTE_DEVICE) return EntryKind::Other;
+  return (attributes & FILE_ATTRIBUTE_DIRECTORY) ? EntryKind::Folder : EntryKind::File;
 }
 
 // In 100 ns units since 1601, the clock of the files' modification times.
@@ -116,6 +103,85 @@ std::optional<std::uint64_t> FileIndexOf(HANDLE h) {
     return std::nullopt;
   }
   return static_cast<std::uint64_t>(internal.IndexNumber.QuadPart);
+}
+
+// Which file an open handle is: the volume's serial number and the file's
+// ID, with one query where the system offers it (FileIdInfo, with ReFS's
+// 128-bit IDs), else with the older one. Under Wine either asks for the
+// volume, which costs more than the open.
+Result<FileId> IdOfHandle(HANDLE h) {
+  FileId id;
+  FILE_ID_INFO info{};
+  if (::GetFileInformationByHandleEx(h, FileIdInfo, &info, sizeof info)) {
+    static_assert(sizeof info.FileId.Identifier == 2 * sizeof id.low);
+    id.volume = info.VolumeSerialNumber;
+    std::memcpy(&id.low, info.FileId.Identifier, sizeof id.low);
+    std::memcpy(&id.high, info.FileId.Identifier + sizeof id.low, sizeof id.high);
+    return id;
+  }
+  BY_HANDLE_FILE_INFORMATION older{};
+  if (!::GetFileInformationByHandle(h, &older)) return LastError();
+  id.volume = older.dwVolumeSerialNumber;
+  id.low = (static_cast<std::uint64_t>(older.nFileIndexHigh) << 32) | older.nFileIndexLow;
+  return id;
+}
+
+// The volume whose files a folder's listing numbers. The caller's id of
+// the folder tells it, if the folder open now is that one (its number,
+// asked of the handle alone, is the id's); otherwise it is asked for.
+std::optional<std::uint64_t> VolumeOf(HANDLE folder, const std::optional<FileId>& known) {
+  if (known && known->high == 0) {
+    const std::optional<std::uint64_t> number = FileIndexOf(folder);
+    if (number && *number == known->low) return known->volume;
+  }
+  const Result<FileId> id = IdOfHandle(folder);
+  if (!id) return std::nullopt;
+  return id->volume;
+}
+
+// Whether listings give each entry's 128-bit ID (FileIdExtdDirectoryInfo,
+// Windows 8 and later), until a system says it cannot; then, for the rest
+// of the run, the 64-bit one (FileIdBothDirectoryInfo), which is the whole
+// ID everywhere but on ReFS. Wine has only the older: asked once, not at
+// every folder.
+std::atomic<bool> extendedListings{true};
+
+// One entry of either listing: where each field lies differs.
+FolderEntry EntryOf(const FILE_ID_EXTD_DIR_INFO& info, std::optional<std::uint64_t> volume) {
+  FolderEntry entry{Path(std::wstring(info.FileName, info.FileNameLength / sizeof(WCHAR))),
+                    KindOfListed(info.FileAttributes, info.ReparsePointTag), std::nullopt};
+  FileId id{volume.value_or(0), 0, 0};
+  std::memcpy(&id.low, info.FileId.Identifier, sizeof id.low);
+  std::memcpy(&id.high, info.FileId.Identifier + sizeof id.low, sizeof id.high);
+  if (volume && (id.low != 0 || id.high != 0)) entry.id = id;
+  return entry;
+}
+
+// Here the reparse tag of a reparse point lies where the size of its
+// extended attributes would.
+FolderEntry EntryOf(const FILE_ID_BOTH_DIR_INFO& info, std::optional<std::uint64_t> volume) {
+  FolderEntry entry{Path(std::wstring(info.FileName, info.FileNameLength / sizeof(WCHAR))),
+                    KindOfListed(info.FileAttributes, info.EaSize), std::nullopt};
+  const auto number = static_cast<std::uint64_t>(info.FileId.QuadPart);
+  if (volume && number != 0) entry.id = FileId{*volume, 0, number};
+  return entry;
+}
+
+// Takes the entries of one buffer the listing filled into `entries`, "."
+// and ".." apart; false once `limit` of them are taken.
+template <typename Info>
+bool TakeEntries(const std::uint8_t* buffer, std::optional<std::uint64_t> volume, std::size_t limit,
+                 std::vector<FolderEntry>& entries) {
+  for (const std::uint8_t* at = buffer;;) {
+    const auto& info = *reinterpret_cast<const Info*>(at);
+    const std::wstring_view name(info.FileName, info.FileNameLength / sizeof(WCHAR));
+    if (name != L"." && name != L"..") {
+      if (entries.size() == limit) return false;
+      entries.push_back(EntryOf(info, volume));
+    }
+    if (info.NextEntryOffset == 0) return true;
+    at += info.NextEntryOffset;
+  }
 }
 
 class Win32File final : public RandomAccessFile {
@@ -214,15 +280,9 @@ class Win32FileSystem final : public FileSystem {
     return NamedReading{Path(std::move(read->verbatim)), read->respelt, read->lengthened};
   }
 
-  Path::string_type PathKey(const Path::string_type& canonical) override {
-    return winpath::CaseKey(canonical);
-  }
-
   // An open for no more than the file's attributes: it shares everything
   // and waits for no one, a file that another program holds without
-  // sharing included, and fetches nothing from elsewhere. The ID and the
-  // volume come with one query where the system offers it (FileIdInfo,
-  // with ReFS's 128-bit IDs), else with the older one.
+  // sharing included, and fetches nothing from elsewhere.
   Result<FileId> IdOf(const Path& path) override {
     const Result<Path> where = VerbatimOf(path);
     if (!where) return where.error();
@@ -230,20 +290,7 @@ class Win32FileSystem final : public FileSystem {
                            FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
                            FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_NO_RECALL, nullptr));
     if (!h.valid()) return LastError();
-    FileId id;
-    FILE_ID_INFO info{};
-    if (::GetFileInformationByHandleEx(h.get(), FileIdInfo, &info, sizeof info)) {
-      static_assert(sizeof info.FileId.Identifier == 2 * sizeof id.low);
-      id.volume = info.VolumeSerialNumber;
-      std::memcpy(&id.low, info.FileId.Identifier, sizeof id.low);
-      std::memcpy(&id.high, info.FileId.Identifier + sizeof id.low, sizeof id.high);
-      return id;
-    }
-    BY_HANDLE_FILE_INFORMATION older{};
-    if (!::GetFileInformationByHandle(h.get(), &older)) return LastError();
-    id.volume = older.dwVolumeSerialNumber;
-    id.low = (static_cast<std::uint64_t>(older.nFileIndexHigh) << 32) | older.nFileIndexLow;
-    return id;
+    return IdOfHandle(h.get());
   }
 
   Result<EntryKind> KindOf(const Path& path) override {
@@ -255,32 +302,42 @@ class Win32FileSystem final : public FileSystem {
     return (*attributes & FILE_ATTRIBUTE_DIRECTORY) ? EntryKind::Folder : EntryKind::File;
   }
 
-  Result<std::vector<FolderEntry>> ListFolder(const Path& path, std::size_t limit) override {
+  // Through the folder's own handle, which numbers every entry as it names
+  // it: telling one file from another costs no question per file.
+  Result<std::vector<FolderEntry>> ListFolder(const Path& path, std::size_t limit,
+                                              const std::optional<FileId>& known) override {
     const Result<Path> where = VerbatimOf(path);
     if (!where) return where.error();
-    std::wstring pattern = where->native();
-    if (pattern.back() != L'\\') pattern += L'\\';
-    pattern += L'*';
-    // The basic information leaves out the short 8.3 names, and the large
-    // fetch asks the file system for the listing in fewer, bigger pieces.
-    WIN32_FIND_DATAW found;
-    const FindHandle find(::FindFirstFileExW(pattern.c_str(), FindExInfoBasic, &found,
-                                             FindExSearchNameMatch, nullptr,
-                                             FIND_FIRST_EX_LARGE_FETCH));
+    Handle folder(::CreateFileW(where->c_str(), FILE_LIST_DIRECTORY | FILE_READ_ATTRIBUTES,
+                                FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                                FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_NO_RECALL, nullptr));
+    if (!folder.valid()) return LastError();
+    const std::optional<std::uint64_t> volume = VolumeOf(folder.get(), known);
     std::vector<FolderEntry> entries;
-    if (!find.valid()) {
-      // Only a drive's root can be without "." and "..", and then be empty.
-      if (::GetLastError() == ERROR_FILE_NOT_FOUND) return entries;
-      return LastError();
+    // Large pieces: each is a request to the file system (to Wine's server).
+    std::vector<std::uint64_t> buffer(64 * 1024 / sizeof(std::uint64_t));
+    const auto bytes = static_cast<DWORD>(buffer.size() * sizeof buffer[0]);
+    const auto* data = reinterpret_cast<const std::uint8_t*>(buffer.data());
+    for (bool first = true;;) {
+      const bool extended = extendedListings.load(std::memory_order_relaxed);
+      if (!::GetFileInformationByHandleEx(folder.get(), extended ? FileIdExtdDirectoryInfo : FileIdBothDirectoryInfo,
+                                          buffer.data(), bytes)) {
+        const DWORD err = ::GetLastError();
+        if (err == ERROR_NO_MORE_FILES) break;
+        if (extended && first && (err == ERROR_INVALID_PARAMETER || err == ERROR_NOT_SUPPORTED ||
+                                  err == ERROR_INVALID_FUNCTION)) {
+          extendedListings.store(false, std::memory_order_relaxed);
+          continue;
+        }
+        // Only a drive's root can be without "." and "..", and then be empty.
+        if (first && err == ERROR_FILE_NOT_FOUND) break;
+        return IoError{static_cast<int>(err)};
+      }
+      first = false;
+      const bool more = extended ? TakeEntries<FILE_ID_EXTD_DIR_INFO>(data, volume, limit, entries)
+                                 : TakeEntries<FILE_ID_BOTH_DIR_INFO>(data, volume, limit, entries);
+      if (!more) break;
     }
-    searchesOpen.fetch_add(1, std::memory_order_relaxed);
-    do {
-      const std::wstring_view name = found.cFileName;
-      if (name == L"." || name == L"..") continue;
-      if (entries.size() == limit) return entries;
-      entries.push_back({Path(std::wstring(name)), KindOfFound(found)});
-    } while (::FindNextFileW(find.get(), &found));
-    if (::GetLastError() != ERROR_NO_MORE_FILES) return LastError();
     return entries;
   }
 
@@ -338,8 +395,6 @@ Path FamiliarPath(const Path& path) {
   std::wstring familiar = winpath::Familiar(path.native());
   return familiar.size() == path.native().size() ? path : Path(std::move(familiar));
 }
-
-long OpenFolderSearches() { return searchesOpen.load(std::memory_order_relaxed); }
 
 FileSystem& OsFileSystem() {
   static Win32FileSystem fs(SystemAttributes);

@@ -8,6 +8,7 @@
 #include <string_view>
 #include <type_traits>
 #include <unordered_map>
+#include <unordered_set>
 #include <utility>
 
 namespace scan {
@@ -37,77 +38,96 @@ Path::string_type Join(const Path& folder, const Path& name) {
 }
 
 // The files a walk has taken, each once. A name proposes, the file system
-// decides: a path is a repeat of one taken only if their keys are equal
-// (FileSystem::PathKey: on Windows names that differ in letter case only),
-// and then only if
+// decides: a path is a repeat of one taken only if
 //  - the two are spelt alike: one entry, asking nothing; or
-//  - they end in the same name, and the folders they lie in are proven one
-//    folder (FileSystem::IdOf): one entry reached through two spellings of
-//    its folder ("tree" and "TREE");
-//  - or they end in names that differ, are not two names of one folder's
-//    listing (which are two entries, whatever file they lead to), and lead
-//    to one file: a file named as "a.exe" and found as "A.EXE".
+//  - they lead to one file (the ids their folder's listing or their own
+//    look-up gave are equal), lie in one folder (spelt alike, or proven one
+//    by IdOf: "tree", "./tree", "TREE", a second drive letter), and either
+//    end in the same name (one entry reached through two spellings of its
+//    folder) or end in names that the folder's listing cannot hold as two
+//    entries of this file: it holds one name of it, which both spell (a
+//    file named as "a.exe" and found as "A.EXE", or named by its short
+//    name).
 // Two names of one file (hard links) are two places to clean, and both are
-// taken: names whose keys differ are never compared, two names of one
-// folder's listing are two entries, and one name in two folders is two
-// unless the folders are one. Only two names that differ in letter case
-// alone, not both of one listing, and lead to one file are taken for one:
-// nothing tells a hard link from the entry such a name was read as. Where
-// the file system cannot tell, both are taken: a file checked twice costs
-// a check, a file dropped for its spelling is a miss. Nothing is asked of
-// the file system while no two keys are equal.
+// taken: in two folders, two names of one folder's listing, or a name
+// someone gave in a folder that holds more than one name of the file
+// (there the system cannot tell which one it is; "evil.exe" beside its
+// link "Evil.exe"). Where the file system cannot tell (a path of no file,
+// a folder it cannot list), both are taken: a file checked twice costs a
+// check, a file dropped for its spelling is a miss. Nothing is asked of
+// the file system while no two paths lead to one file.
 //
-// Keys are kept as hashes, each pointing to the files with that hash, so
-// that a tree of 100,000 files costs no second copy of their paths.
+// Files are kept under a hash of their id (of their path where it is not
+// known), each pointing to the files with that hash, so that a tree of
+// 100,000 files costs no second copy of their paths.
 class Taken {
  public:
   explicit Taken(FileSystem& fs) : fs_(fs) {}
 
-  // `listed`: `path` is a name its folder's listing gave, joined to the
-  // folder's path.
-  void Add(Path::string_type path, bool listed) {
-    const Path::string_type key = fs_.PathKey(path);
-    const std::size_t hash = std::hash<Path::string_type>{}(key);
+  // `id`: which file `path` leads to, where known. `listed`: `path` is a
+  // name its folder's listing gave, joined to the folder's path.
+  void Add(Path::string_type path, const std::optional<FileId>& id, bool listed) {
+    const std::size_t hash = id ? FileIdHash{}(*id) : std::hash<Path::string_type>{}(path);
     const auto [first, last] = byHash_.equal_range(hash);
     for (auto it = first; it != last; ++it) {
-      if (files_[it->second] == path) return;
-    }
-    for (auto it = first; it != last; ++it) {
-      if (fs_.PathKey(files_[it->second]) == key && SameEntry(it->second, path, listed)) return;
+      if (Repeats(it->second, path, id, listed)) return;
     }
     byHash_.emplace(hash, files_.size());
     files_.push_back(std::move(path));
+    ids_.push_back(id.value_or(FileId{}));
+    known_.push_back(id.has_value());
     listed_.push_back(listed);
   }
 
   std::vector<Path::string_type> Release() { return std::move(files_); }
 
  private:
-  // Whether the path taken at `index` and `path`, spelt otherwise with an
-  // equal key, are one entry.
-  bool SameEntry(std::size_t index, const Path::string_type& path, bool listed) {
+  // Whether `path` is the entry taken at `index`.
+  bool Repeats(std::size_t index, const Path::string_type& path, const std::optional<FileId>& id,
+               bool listed) {
     const Path::string_type& taken = files_[index];
+    if (known_[index] != id.has_value()) return false;
+    if (taken == path) return true;
+    if (!id || ids_[index] != *id) return false;
     const std::size_t a = NameStart(taken), b = NameStart(path);
-    if (taken.compare(a, Path::string_type::npos, path, b, Path::string_type::npos) == 0) {
-      return SameFile(FolderOf(taken, a), FolderOf(path, b));
-    }
-    if (listed && listed_[index] && taken.compare(0, a, path, 0, b) == 0) return false;
-    return SameFile(taken, path);
+    const Path::string_type folder = FolderOf(taken, a);
+    if (!SameFolder(folder, FolderOf(path, b))) return false;
+    if (taken.compare(a, Path::string_type::npos, path, b, Path::string_type::npos) == 0) return true;
+    // Two names of one listing are two entries; the listing holds both.
+    if (listed && listed_[index]) return false;
+    return NamesOfFile(folder, *id) == 1;
   }
 
-  bool SameFile(const Path::string_type& a, const Path::string_type& b) {
+  bool SameFolder(const Path::string_type& a, const Path::string_type& b) {
+    if (a == b) return true;
     const Result<FileId>& x = IdOf(a);
     if (!x) return false;
     const Result<FileId>& y = IdOf(b);
     return y && *x == *y;
   }
 
-  // Asked once a path: the folders of a tree named twice come up once for
-  // every file in them.
-  const Result<FileId>& IdOf(const Path::string_type& path) {
-    const auto known = ids_.find(path);
-    if (known != ids_.end()) return known->second;
-    return ids_.emplace(path, fs_.IdOf(Path(path))).first->second;
+  // Asked once a folder: a file of a folder named twice may come up again
+  // and again.
+  const Result<FileId>& IdOf(const Path::string_type& folder) {
+    const auto known = folderIds_.find(folder);
+    if (known != folderIds_.end()) return known->second;
+    return folderIds_.emplace(folder, fs_.IdOf(Path(folder))).first->second;
+  }
+
+  // How many names the listing of `folder` gives the file `id`; 0 where it
+  // cannot be listed or gives no ids. Listed once a folder.
+  std::size_t NamesOfFile(const Path::string_type& folder, const FileId& id) {
+    auto [it, added] = namesOfFiles_.try_emplace(folder);
+    if (added) {
+      auto listed = fs_.ListFolder(Path(folder), kWholeFolder, std::nullopt);
+      if (listed) {
+        for (const FolderEntry& entry : *listed) {
+          if (entry.id) ++it->second[*entry.id];
+        }
+      }
+    }
+    const auto count = it->second.find(id);
+    return count == it->second.end() ? 0 : count->second;
   }
 
   static std::size_t NameStart(const Path::string_type& path) {
@@ -126,18 +146,21 @@ class Taken {
 
   FileSystem& fs_;
   std::vector<Path::string_type> files_;
+  std::vector<FileId> ids_;
+  std::vector<bool> known_;
   std::vector<bool> listed_;
   std::unordered_multimap<std::size_t, std::size_t> byHash_;
-  std::unordered_map<Path::string_type, Result<FileId>> ids_;
+  std::unordered_map<Path::string_type, Result<FileId>> folderIds_;
+  std::unordered_map<Path::string_type, std::unordered_map<FileId, std::size_t, FileIdHash>> namesOfFiles_;
 };
 
-// What each named path is, with few questions to the file system. Files
-// named by the hundred (a selection dropped from one folder, a list another
-// program wrote) mostly share a few folders, and one listing of such a
-// folder tells its named files from its named folders at a fraction of the
-// cost of asking after each. A name the listing does not settle (a link,
-// which is followed, or a name it lacks, or spells otherwise) is asked after
-// on its own. The listing of a folder that holds far more names than were
+// What each named path is, and which file, with few questions to the file
+// system. Files named by the hundred (a selection dropped from one folder,
+// a list another program wrote) mostly share a few folders, and one
+// listing of such a folder tells its named files from its named folders,
+// and numbers them, at a fraction of the cost of asking after each. A name
+// the listing does not settle (a link, which is followed, or a name it
+// lacks, or spells otherwise) is looked up on its own. The listing of a folder that holds far more names than were
 // named in it would cost more than it spares: it is cut short and not used.
 class NamedKinds {
  public:
@@ -146,8 +169,8 @@ class NamedKinds {
   }
 
   // What `canonical`, the canonical form of the named `path`, is, links
-  // followed.
-  Result<EntryKind> Of(const Path::string_type& path, const Path& canonical) {
+  // followed, and which file.
+  Result<LookedUp> Of(const Path::string_type& path, const Path& canonical) {
     const auto named = namedIn_.find(FolderPart(path));
     if (named != namedIn_.end() && named->second >= kNamedToList) {
       const Path::string_type& full = canonical.native();
@@ -157,15 +180,15 @@ class NamedKinds {
       if (slash != Path::string_type::npos && slash > 0 && slash + 1 < full.size()) {
         const Listing& listing = ListingOf(full.substr(0, slash), named->second);
         const auto found = listing.find(full.substr(slash + 1));
-        if (found != listing.end() && found->second != EntryKind::Link) return found->second;
+        if (found != listing.end() && found->second.kind != EntryKind::Link) return found->second;
       }
     }
-    return fs_.KindOf(canonical);
+    return fs_.LookUp(canonical);
   }
 
  private:
   using Text = std::basic_string_view<Unit>;
-  using Listing = std::unordered_map<Path::string_type, EntryKind>;
+  using Listing = std::unordered_map<Path::string_type, LookedUp>;
 
   // A folder is listed once at least this many named paths lie in it...
   static constexpr std::size_t kNamedToList = 16;
@@ -187,11 +210,13 @@ class NamedKinds {
     last_ = it;
     if (!added) return it->second;
     const std::size_t most = named * kListedPerNamed;
-    auto listed = fs_.ListFolder(Path(it->first), most + 1);
+    auto listed = fs_.ListFolder(Path(it->first), most + 1, std::nullopt);
     // A folder that cannot be listed, or holds too many names, leaves every
     // named path in it to be asked after.
     if (!listed || listed->size() > most) return it->second;
-    for (const FolderEntry& entry : *listed) it->second.emplace(entry.name.native(), entry.kind);
+    for (const FolderEntry& entry : *listed) {
+      it->second.emplace(entry.name.native(), LookedUp{entry.kind, entry.id});
+    }
     return it->second;
   }
 
@@ -201,52 +226,81 @@ class NamedKinds {
   std::unordered_map<Path::string_type, Listing>::iterator last_ = listings_.end();
 };
 
-// Lists `folder` and takes its files, sorted; returns its subfolders,
-// sorted. A folder that cannot be listed gives nothing.
-std::vector<Path> ListOne(FileSystem& fs, const Path& folder, Taken& files,
-                          WalkObserver& observer, std::vector<UncheckedItem>& unreadable) {
-  auto listed = fs.ListFolder(folder, kWholeFolder);
-  if (!listed) {
-    unreadable.push_back({folder, listed.error(), UncheckedAt::Listing});
-    observer.FolderUnreadable(folder, listed.error());
-    return {};
-  }
-  std::vector<Path> own, subfolders;
-  for (FolderEntry& entry : *listed) {
-    if (entry.kind == EntryKind::File && HasCheckedExtension(entry.name)) {
-      own.push_back(std::move(entry.name));
-    } else if (entry.kind == EntryKind::Folder) {
-      subfolders.push_back(std::move(entry.name));
-    }
-  }
-  std::sort(own.begin(), own.end(), NameLess);
-  std::sort(subfolders.begin(), subfolders.end(), NameLess);
-  for (const Path& name : own) files.Add(Join(folder, name), /*listed=*/true);
-  for (Path& name : subfolders) name = Join(folder, name);
-  return subfolders;
-}
+// The walk of named folders, each folder listed once however often and
+// however it is reached: a folder proven to be one listed before (its id,
+// from its parent's listing or its own look-up, is that one's) is passed
+// over with all below it, which was walked with it.
+class TreeWalk {
+ public:
+  TreeWalk(FileSystem& fs, Depth depth, Taken& files, WalkObserver& observer,
+           std::vector<UncheckedItem>& unreadable)
+      : fs_(fs), depth_(depth), files_(files), observer_(observer), unreadable_(unreadable) {}
 
-// Takes the files of `top` (and of its tree). If the observer stops the
-// walk, returns how many folders were left unlisted, the refused one among
-// them. The folders still to walk wait on a stack rather than in nested
-// calls, however deep the tree.
-std::optional<std::size_t> Walk(FileSystem& fs, const Path& top, Depth depth, Taken& files,
-                                WalkObserver& observer, std::vector<UncheckedItem>& unreadable) {
-  std::vector<Path> pending{top};
-  while (!pending.empty()) {
-    if (!observer.FolderEntered(pending.back())) return pending.size();
-    const Path folder = std::move(pending.back());
-    pending.pop_back();
-    std::vector<Path> subfolders = ListOne(fs, folder, files, observer, unreadable);
-    if (depth == Depth::OwnFiles) {
-      if (!subfolders.empty()) observer.SubfoldersNotEntered(folder);
-      continue;
+  // Takes the files of `top` (and of its tree). If the observer stops the
+  // walk, returns how many folders were left unlisted, the refused one
+  // among them. The folders still to walk wait on a stack rather than in
+  // nested calls, however deep the tree.
+  std::optional<std::size_t> Walk(const Path& top, const std::optional<FileId>& id) {
+    std::vector<Folder> pending{{top, id}};
+    while (!pending.empty()) {
+      if (pending.back().id && !listed_.insert(*pending.back().id).second) {
+        pending.pop_back();
+        continue;
+      }
+      if (!observer_.FolderEntered(pending.back().path)) return pending.size();
+      const Folder folder = std::move(pending.back());
+      pending.pop_back();
+      std::vector<Folder> subfolders = ListOne(folder);
+      if (depth_ == Depth::OwnFiles) {
+        if (!subfolders.empty()) observer_.SubfoldersNotEntered(folder.path);
+        continue;
+      }
+      // Reversed, so that the first subfolder comes off the stack first.
+      std::move(subfolders.rbegin(), subfolders.rend(), std::back_inserter(pending));
     }
-    // Reversed, so that the first subfolder comes off the stack first.
-    std::move(subfolders.rbegin(), subfolders.rend(), std::back_inserter(pending));
+    return std::nullopt;
   }
-  return std::nullopt;
-}
+
+ private:
+  struct Folder {
+    Path path;
+    std::optional<FileId> id;
+  };
+
+  // Lists `folder` and takes its files, sorted; returns its subfolders,
+  // sorted. A folder that cannot be listed gives nothing.
+  std::vector<Folder> ListOne(const Folder& folder) {
+    auto listed = fs_.ListFolder(folder.path, kWholeFolder, folder.id);
+    if (!listed) {
+      unreadable_.push_back({folder.path, listed.error(), UncheckedAt::Listing});
+      observer_.FolderUnreadable(folder.path, listed.error());
+      return {};
+    }
+    std::vector<FolderEntry> own, subfolders;
+    for (FolderEntry& entry : *listed) {
+      if (entry.kind == EntryKind::File && HasCheckedExtension(entry.name)) {
+        own.push_back(std::move(entry));
+      } else if (entry.kind == EntryKind::Folder) {
+        subfolders.push_back(std::move(entry));
+      }
+    }
+    const auto byName = [](const FolderEntry& a, const FolderEntry& b) { return NameLess(a.name, b.name); };
+    std::sort(own.begin(), own.end(), byName);
+    std::sort(subfolders.begin(), subfolders.end(), byName);
+    for (const FolderEntry& entry : own) files_.Add(Join(folder.path, entry.name), entry.id, /*listed=*/true);
+    std::vector<Folder> joined;
+    joined.reserve(subfolders.size());
+    for (const FolderEntry& entry : subfolders) joined.push_back({Join(folder.path, entry.name), entry.id});
+    return joined;
+  }
+
+  FileSystem& fs_;
+  const Depth depth_;
+  Taken& files_;
+  WalkObserver& observer_;
+  std::vector<UncheckedItem>& unreadable_;
+  std::unordered_set<FileId, FileIdHash> listed_;
+};
 
 }  // namespace
 
@@ -275,6 +329,7 @@ WalkResult ExpandNamedPaths(FileSystem& fs, const std::vector<Path::string_type>
   WalkResult result;
   Taken files(fs);
   NamedKinds kinds(fs, named);
+  TreeWalk walk(fs, depth, files, observer, result.unreadable);
   for (std::size_t i = 0; i < named.size(); ++i) {
     const Path::string_type& path = named[i];
     if (!observer.NamedEntry(path)) {
@@ -286,15 +341,15 @@ WalkResult ExpandNamedPaths(FileSystem& fs, const std::vector<Path::string_type>
     // A named file is checked whatever it is; the scan says what is wrong,
     // with a path the file system refuses too.
     if (!canonical) {
-      files.Add(path, /*listed=*/false);
+      files.Add(path, std::nullopt, /*listed=*/false);
       continue;
     }
-    const Result<EntryKind> kind = kinds.Of(path, *canonical);
-    if (!kind || *kind != EntryKind::Folder) {
-      files.Add(canonical->native(), /*listed=*/false);
+    const Result<LookedUp> looked = kinds.Of(path, *canonical);
+    if (!looked || looked->kind != EntryKind::Folder) {
+      files.Add(canonical->native(), looked ? looked->id : std::nullopt, /*listed=*/false);
     } else if (depth == Depth::NamedOnly) {
       ++result.foldersNotListed;
-    } else if (const auto left = Walk(fs, *canonical, depth, files, observer, result.unreadable)) {
+    } else if (const auto left = walk.Walk(*canonical, looked->id)) {
       result.stopped = true;
       result.foldersNotListed = *left;
       result.namedNotLooked = named.size() - i - 1;

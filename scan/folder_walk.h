@@ -9,12 +9,17 @@
 // folder's canonical path as it was listed: on Windows it is opened as that
 // very name, never read again as a plain path (where nul.exe would be a
 // device and "x." another file). An entry reached more than once, through
-// folders and names given together, is taken once, at its first place. Two
-// paths are one entry only when the file system says so: spelt alike, or
-// with keys that are equal (FileSystem::PathKey) and proven to lead to one
-// file (FileSystem::IdOf), the same name in one folder. Paths it cannot
-// tell apart are both taken; two names of one file (hard links) are two
-// places to clean, and both are taken too.
+// folders and names given together, is taken once, at its first place,
+// and a folder reached more than once is listed once. A name proposes, the
+// file system decides: two paths are one entry when they are spelt alike,
+// or when they lead to one file (by the ids the listings give with the
+// names, or one look-up of a named path) in one folder, and name it the
+// same or in a way the folder cannot hold twice ("tree/a.exe" and
+// "./tree/a.exe", "Y:\tree\a.exe" and "Z:\tree\a.exe" when Y:\ stands for
+// Z:\, "a.exe" and "A.EXE" where the folder holds one of them). Two names
+// of one file (hard links) are two places to clean, and both are taken;
+// so are paths the file system cannot tell apart. The common case asks
+// nothing beyond the listings.
 //
 // The order is stable: the named paths in the order given, each folder in
 // its place by its files sorted by name, then by its subfolders sorted by

@@ -165,6 +165,17 @@ std::wstring MadeLong(const std::wstring& verbatim, PathQueries& system, bool& c
   return made;
 }
 
+// Whether a name in `path` holds "*" or "?" (the "?" of a \\?\ prefix, in
+// either slash, apart).
+bool HoldsWildcard(const std::wstring& path) {
+  std::size_t from = 0;
+  if (path.size() >= kVerbatim.size() && (path[0] == L'\\' || path[0] == L'/') &&
+      (path[1] == L'\\' || path[1] == L'/') && path[2] == L'?' && (path[3] == L'\\' || path[3] == L'/')) {
+    from = kVerbatim.size();
+  }
+  return path.find_first_of(L"*?", from) != std::wstring::npos;
+}
+
 Result<NamedPath> Checked(NamedPath path) {
   if (path.verbatim.size() > kMaxPathUnits) return IoError{kNameTooLong};
   return path;
@@ -186,6 +197,10 @@ bool InFileNamespace(const std::wstring& verbatim) {
 
 Result<NamedPath> ReadNamed(const std::wstring& named, PathQueries& system, bool makeLong) {
   if (named.empty()) return IoError{kPathNotFound};
+  // To the system's searches "*" and "?" are patterns (a short name is
+  // made long through one), and no Windows name holds them: such a path
+  // names no file, and another must never be looked up in its place.
+  if (HoldsWildcard(named)) return IoError{kWildcardName};
   NamedPath read;
   if (StartsWith(named, kVerbatim)) {
     if (!InFileNamespace(named)) return IoError{kDevicePath};

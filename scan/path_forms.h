@@ -2,8 +2,8 @@
 // Windows paths, and every rule about their forms in one place: how a path
 // someone named is read (absolute and verbatim, its names exactly as written
 // where an entry is spelt so, short names made long), which paths name a
-// device rather than a file, the familiar form people are shown, and the
-// key under which two names may be one file. The Windows file layer
+// device or a pattern rather than a file, and the familiar form people are
+// shown. The Windows file layer
 // (file_system_win32.cpp) only opens and lists what comes out of here.
 //
 // The rules are string work over a few answers of the system (PathQueries),
@@ -36,8 +36,8 @@ class PathQueries {
   // Whether an entry of exactly this verbatim path exists (file or folder).
   virtual bool Exists(const std::wstring& verbatim) = 0;
   // The name under which the folder keeps the last name of `verbatim`, long
-  // even if `verbatim` gives it short (8.3); nothing if there is no such
-  // entry.
+  // even if `verbatim` gives it short (8.3); nothing if there is no entry
+  // of that name, long or short. Never another entry's.
   virtual std::optional<std::wstring> StoredName(const std::wstring& verbatim) = 0;
 };
 
@@ -57,11 +57,13 @@ struct NamedPath {
 };
 
 // How a path someone named (a command line, a list, a drop) is read:
-//  - empty: kPathNotFound; longer than kMaxPathUnits in its verbatim form:
-//    kNameTooLong;
+//  - empty: kPathNotFound; holding "*" or "?" (the "?" of a \\?\ prefix
+//    apart): kWildcardName, before anything is asked; longer than
+//    kMaxPathUnits in its verbatim form: kNameTooLong;
 //  - verbatim already (\\?\): kept exactly as it is, as long as it lies in a
 //    namespace of files (\\?\C:\..., \\?\UNC\..., \\?\Volume{...}\...);
-//    any other (\\?\pipe\x, \\?\NUL, \\?\COM1, \\?\C: the volume itself,
+//    any other (\\?\pipe\x, \\?\NUL, \\?\COM1, the volume itself as
+//    \\?\C: or \\?\Volume{...} without the "\" that names its root,
 //    \\?\GLOBALROOT\...) names a device: kDevicePath, before anything is
 //    opened;
 //  - \\.\ followed by a drive path (\\.\C:\x\a.exe) names that file and is
@@ -87,11 +89,5 @@ bool InFileNamespace(const std::wstring& verbatim);
 // other path unchanged. Never to be opened again: a file named NUL.exe or
 // "x." is another file in that form.
 std::wstring Familiar(const std::wstring& path);
-
-// The key under which names are compared the way Windows compares them:
-// every UTF-16 unit of the Basic Multilingual Plane upper-cased by the
-// system's table, and the surrogates of other characters kept as they are,
-// as NTFS's upper-case table keeps them. Windows only.
-std::wstring CaseKey(const std::wstring& path);
 
 }  // namespace scan::winpath

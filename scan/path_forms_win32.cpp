@@ -1,5 +1,5 @@
-// What the path rules ask of Windows, and the key Windows compares names
-// by. Only questions about names: no file is opened here.
+// What the path rules ask of Windows. Only questions about names: no file
+// is opened here.
 
 #include <windows.h>
 
@@ -36,13 +36,22 @@ class SystemQueries final : public PathQueries {
 
   // A search for the name itself finds it by its short name too and gives
   // the long one. GetLongPathNameW would do the same for every name of the
-  // path, but Wine's leaves a verbatim path as it is.
+  // path, but Wine's leaves a verbatim path as it is. A search also takes
+  // "<", ">" and '"' for patterns, which no name holds ("*" and "?" never
+  // come here): the entry found is the one asked for only if its long or
+  // its short name is the name itself.
   std::optional<std::wstring> StoredName(const std::wstring& verbatim) override {
     WIN32_FIND_DATAW found;
-    const HANDLE search = ::FindFirstFileExW(verbatim.c_str(), FindExInfoBasic, &found,
+    const HANDLE search = ::FindFirstFileExW(verbatim.c_str(), FindExInfoStandard, &found,
                                              FindExSearchNameMatch, nullptr, 0);
     if (search == INVALID_HANDLE_VALUE) return std::nullopt;
     ::FindClose(search);
+    const std::wstring name = verbatim.substr(verbatim.find_last_of(L'\\') + 1);
+    const auto is = [&](const wchar_t* candidate) {
+      return ::CompareStringOrdinal(name.c_str(), static_cast<int>(name.size()), candidate, -1, TRUE) ==
+             CSTR_EQUAL;
+    };
+    if (!is(found.cFileName) && !is(found.cAlternateFileName)) return std::nullopt;
     return std::wstring(found.cFileName);
   }
 };
@@ -52,23 +61,6 @@ class SystemQueries final : public PathQueries {
 PathQueries& SystemPathQueries() {
   static SystemQueries queries;
   return queries;
-}
-
-std::wstring CaseKey(const std::wstring& path) {
-  std::wstring key(path.size(), L'\0');
-  if (path.empty() ||
-      ::LCMapStringEx(LOCALE_NAME_INVARIANT, LCMAP_UPPERCASE, path.data(), static_cast<int>(path.size()),
-                      key.data(), static_cast<int>(key.size()), nullptr, nullptr, 0) !=
-          static_cast<int>(key.size())) {
-    return path;
-  }
-  // The system's mapping takes a surrogate pair for the character it
-  // stands for and upper-cases that too; NTFS compares unit by unit and
-  // folds no character outside the Basic Multilingual Plane.
-  for (std::size_t i = 0; i < path.size(); ++i) {
-    if (IS_HIGH_SURROGATE(path[i]) || IS_LOW_SURROGATE(path[i])) key[i] = path[i];
-  }
-  return key;
 }
 
 }  // namespace scan::winpath

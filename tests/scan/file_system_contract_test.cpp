@@ -325,6 +325,10 @@ TEST_F(FileSystemContractTest, TheCanonicalFormIsAbsoluteAndVerbatim) {
       {L"\\\\.\\pipe\\scan", L"", kDevicePath},
       {L"NUL", L"", kDevicePath},
       {L"COM1", L"", kDevicePath},
+      // A pattern is no name, and nothing is looked up in its place.
+      {L"x~*.exe", L"", kWildcardName},
+      {L"C:\\x\\x~?.exe", L"", kWildcardName},
+      {L"\\\\?\\C:\\x\\*", L"", kWildcardName},
       {L"", L"", kPathNotFound},
   };
   for (const Case& c : cases) {
@@ -333,16 +337,6 @@ TEST_F(FileSystemContractTest, TheCanonicalFormIsAbsoluteAndVerbatim) {
     EXPECT_EQ(canonical.ok() ? 0 : canonical.error().code, c.code) << Path(c.given).u8string();
   }
   fs::current_path(before);
-}
-
-TEST_F(FileSystemContractTest, PathsAreComparedWithoutRegardToLetterCaseAsNtfsFoldsIt) {
-  EXPECT_EQ(os_.PathKey(L"\\\\?\\C:\\\x041F\x0430\x043F\x043A\x0430\\V\x00EDrus.EXE"),
-            os_.PathKey(L"\\\\?\\c:\\\x043F\x0430\x043F\x043A\x0430\\v\x00CDRUS.exe"));
-  EXPECT_NE(os_.PathKey(L"\\\\?\\C:\\a.exe"), os_.PathKey(L"\\\\?\\C:\\b.exe"));
-  // Nothing outside the Basic Multilingual Plane is folded, as NTFS folds
-  // nothing there: DESERET CAPITAL LONG I and its small letter are two names.
-  EXPECT_NE(os_.PathKey(L"\\\\?\\C:\\\xD801\xDC00.exe"), os_.PathKey(L"\\\\?\\C:\\\xD801\xDC28.exe"));
-  EXPECT_EQ(os_.PathKey(L"\\\\?\\C:\\\xD801\xDC28.exe"), L"\\\\?\\C:\\\xD801\xDC28.EXE");
 }
 
 // The folder one is in may be long too: a relative path whose absolute form

@@ -256,9 +256,11 @@ class AskCounter final : public FileSystem {
     ++kindAsked;
     return inner_.KindOf(path);
   }
-  Result<std::vector<FolderEntry>> ListFolder(const Path& path, std::size_t limit) override {
+  Result<FileId> IdOf(const Path& path) override { return inner_.IdOf(path); }
+  Result<std::vector<FolderEntry>> ListFolder(const Path& path, std::size_t limit,
+                                              const std::optional<FileId>& folder) override {
     listings.push_back(path);
-    return inner_.ListFolder(path, limit);
+    return inner_.ListFolder(path, limit, folder);
   }
   std::int64_t Now() override { return inner_.Now(); }
   std::int64_t TimestampResolution() override { return inner_.TimestampResolution(); }
@@ -322,65 +324,68 @@ TEST(FolderWalkMemoryTest, ManyFilesNamedInOneFolderAreToldApartByItsListing) {
   }
 }
 
-// The system's file layer with names compared without regard to Latin
-// letter case, as Windows compares them, and its questions after files'
-// numbers counted. On Linux too, names that fold alike are then only
-// candidates for one file, and the file system decides.
-class CaseBlindKeys final : public FileSystem {
+// The system's file layer, its questions counted: the look-ups of named
+// paths, the ids asked of paths on their own, and the listings.
+class QuestionCounter final : public FileSystem {
  public:
   Result<std::unique_ptr<RandomAccessFile>> OpenForReading(const Path& path, Sharing sharing) override {
     return os_.OpenForReading(path, sharing);
   }
   Result<Path> Canonical(const Path& path) override { return os_.Canonical(path); }
-  Path::string_type PathKey(const Path::string_type& canonical) override {
-    Path::string_type key = os_.PathKey(canonical);
-    for (Path::value_type& c : key) c = c >= 'A' && c <= 'Z' ? Path::value_type(c - 'A' + 'a') : c;
-    return key;
-  }
   Result<FileId> IdOf(const Path& path) override {
     ++idsAsked;
     return os_.IdOf(path);
   }
+  Result<LookedUp> LookUp(const Path& path) override {
+    ++lookUps;
+    return os_.LookUp(path);
+  }
   Result<EntryKind> KindOf(const Path& path) override { return os_.KindOf(path); }
-  Result<std::vector<FolderEntry>> ListFolder(const Path& path, std::size_t limit) override {
-    return os_.ListFolder(path, limit);
+  Result<std::vector<FolderEntry>> ListFolder(const Path& path, std::size_t limit,
+                                              const std::optional<FileId>& folder) override {
+    ++listings;
+    return os_.ListFolder(path, limit, folder);
   }
   std::int64_t Now() override { return os_.Now(); }
   std::int64_t TimestampResolution() override { return os_.TimestampResolution(); }
 
-  int idsAsked = 0;
+  int idsAsked = 0, lookUps = 0, listings = 0;
 
  private:
   FileSystem& os_ = OsFileSystem();
 };
 
-struct FoldedCase {
+constexpr bool kWindows = Path::preferred_separator == '\\';
+
+struct IdentityCase {
   const char* name;
   std::vector<std::string> files;  // written first
   // Then made with the system's help: an empty string, or why not here.
   std::function<std::string(const TempFolder&)> make;
   std::vector<std::string> named;
   std::vector<std::string> taken;
-  int idsAsked;
+  int idsAsked, listings;
 };
 
-void PrintTo(const FoldedCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const IdentityCase& c, std::ostream* os) { *os << c.name; }
 
-class FoldedNamesTest : public ::testing::TestWithParam<FoldedCase> {};
+class IdentityTest : public ::testing::TestWithParam<IdentityCase> {};
 
-// A name proposes, the file system decides: files whose names fold alike
-// are both taken unless the file system proves them one entry, and nothing
-// is asked of it while no two names fold alike. Two names of one folder's
-// listing are two entries, whatever file they lead to; a folder reached by
-// two spellings is proven one folder once, not once for each of its files.
-TEST_P(FoldedNamesTest, AreTakenOnceOnlyWhenProvenOneEntry) {
-  const FoldedCase& c = GetParam();
-  TempFolder tree("folder-walk-folded");
+// A name proposes, the file system decides: paths are one entry when the
+// ids the listings and the look-ups gave prove it, and nothing more is
+// asked while no two paths lead to one file: a named path costs one
+// look-up, a folder one listing, however often it is named. A folder is
+// asked for its id only where one file is reached through two spellings of
+// it, and listed again only where a name someone gave must be told from a
+// hard link beside it.
+TEST_P(IdentityTest, AreTakenOnceOnlyWhenProvenOneEntry) {
+  const IdentityCase& c = GetParam();
+  TempFolder tree("folder-walk-identity");
   for (const std::string& file : c.files) tree.Write(Native(file), {'M', 'Z'});
   if (const std::string why = c.make(tree); !why.empty()) GTEST_SKIP() << why;
   std::vector<Path::string_type> named;
   for (const std::string& n : c.named) named.push_back(tree / Native(n));
-  CaseBlindKeys fs;
+  QuestionCounter fs;
   Recorder observer;
 
   const WalkResult result = ExpandNamedPaths(fs, named, Depth::OwnFiles, observer);
@@ -388,51 +393,69 @@ TEST_P(FoldedNamesTest, AreTakenOnceOnlyWhenProvenOneEntry) {
   std::vector<Path::string_type> expected;
   for (const std::string& t : c.taken) expected.push_back((tree / Native(t)).native());
   EXPECT_EQ(Familiar(result.files), expected);
+  EXPECT_EQ(fs.lookUps, int(named.size()));
   EXPECT_EQ(fs.idsAsked, c.idsAsked);
+  EXPECT_EQ(fs.listings, c.listings);
 }
 
 std::string NoMore(const TempFolder&) { return ""; }
 
+// Windows reads "TREE" as "tree"; on Linux it is made a link to it.
+std::string SecondSpelling(const TempFolder& tree) {
+  if (kWindows) return std::string();
+  std::error_code error;
+  fs::create_directory_symlink(tree / "tree", tree / "TREE", error);
+  return error ? error.message() : std::string();
+}
+
+std::string CaseTwins(const TempFolder& tree) {
+  for (const std::string& why : {testing::MakeHardLink(tree, "twin/x.tmp", "twin/y.tmp"),
+                                 testing::RenameExactly(tree, "twin/x.tmp", "twin/Evil.exe"),
+                                 testing::RenameExactly(tree, "twin/y.tmp", "twin/evil.exe")}) {
+    if (!why.empty()) return why;
+  }
+  return std::string();
+}
+
 INSTANTIATE_TEST_SUITE_P(
-    Cases, FoldedNamesTest,
+    Cases, IdentityTest,
     ::testing::Values(
-        FoldedCase{"NoTwoNamesAlike", {"tree/a.exe", "tree/b.dll", "loose.exe"}, NoMore,
-                   {"tree", "loose.exe", "tree/b.dll"}, {"tree/a.exe", "tree/b.dll", "loose.exe"}, 0},
-        FoldedCase{"TwoFilesWhoseNamesDifferInCase",
-                   {"case/Evil.exe", "case/evil.tmp"},
-                   [](const TempFolder& tree) { return testing::RenameExactly(tree, "case/evil.tmp", "case/evil.exe"); },
-                   {"case/evil.exe", "case/Evil.exe"},
-                   {"case/evil.exe", "case/Evil.exe"},
-                   2},
-        FoldedCase{"HardLinksWhoseNamesDifferInCaseInOneListing",
-                   {"twin/x.tmp"},
-                   [](const TempFolder& tree) {
-                     for (const std::string& why :
-                          {testing::MakeHardLink(tree, "twin/x.tmp", "twin/y.tmp"),
-                           testing::RenameExactly(tree, "twin/x.tmp", "twin/Evil.exe"),
-                           testing::RenameExactly(tree, "twin/y.tmp", "twin/evil.exe")}) {
-                       if (!why.empty()) return why;
-                     }
-                     return std::string();
-                   },
-                   {"twin"},
-                   {"twin/Evil.exe", "twin/evil.exe"},
-                   0},
-        // Windows reads "TREE" as "tree"; on Linux it is made a link to it.
-        FoldedCase{"OneFolderByTwoSpellings",
-                   {"tree/a.exe", "tree/b.dll"},
-                   [](const TempFolder& tree) {
-                     if (Path::preferred_separator == '\\') return std::string();
-                     std::error_code error;
-                     fs::create_directory_symlink(tree / "tree", tree / "TREE", error);
-                     return error ? error.message() : std::string();
-                   },
-                   {"tree", "TREE"},
-                   {"tree/a.exe", "tree/b.dll"},
-                   2},
-        FoldedCase{"FilesThatCannotBeToldApart", {}, NoMore, {"gone.exe", "GONE.exe"},
-                   {"gone.exe", "GONE.exe"}, 1}),
+        IdentityCase{"NoTwoPathsOfOneFile", {"tree/a.exe", "tree/b.dll", "loose.exe"}, NoMore,
+                     {"tree", "loose.exe", "tree/b.dll"}, {"tree/a.exe", "tree/b.dll", "loose.exe"}, 0, 1},
+        IdentityCase{"TwoFilesWhoseNamesDifferInCase",
+                     {"case/Evil.exe", "case/evil.tmp"},
+                     [](const TempFolder& tree) { return testing::RenameExactly(tree, "case/evil.tmp", "case/evil.exe"); },
+                     {"case/evil.exe", "case/Evil.exe"},
+                     {"case/evil.exe", "case/Evil.exe"},
+                     0, 0},
+        IdentityCase{"HardLinksWhoseNamesDifferInCaseInOneListing", {"twin/x.tmp"}, CaseTwins, {"twin"},
+                     {"twin/Evil.exe", "twin/evil.exe"}, 0, 1},
+        IdentityCase{"HardLinksWhoseNamesDifferInCaseNamedFirstFoundSecond", {"twin/x.tmp"}, CaseTwins,
+                     {"twin/evil.exe", "twin"}, {"twin/evil.exe", "twin/Evil.exe"}, 0, 2},
+        IdentityCase{"OneFolderByTwoSpellings", {"tree/a.exe", "tree/b.dll"}, SecondSpelling, {"tree", "TREE"},
+                     {"tree/a.exe", "tree/b.dll"}, 0, 1},
+        IdentityCase{"AFileThenItsFolderByAnotherSpelling", {"tree/a.exe", "tree/b.dll"}, SecondSpelling,
+                     {"tree/a.exe", "TREE"}, {"tree/a.exe", "TREE/b.dll"}, 2, 1},
+        IdentityCase{"FilesThatCannotBeToldApart", {}, NoMore, {"gone.exe", "GONE.exe"}, {"gone.exe", "GONE.exe"},
+                     0, 0}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// Windows reads a name in any letter case as the one its folder holds, and
+// the folder proves it one entry: it holds no other name of the file.
+TEST(IdentityWindowsTest, AFileNamedInAnotherLetterCaseIsTheOneListed) {
+  if (!kWindows) GTEST_SKIP() << "names that differ in case are other names here";
+  TempFolder tree("folder-walk-identity");
+  for (const char* file : {"tree/a.exe", "tree/b.dll"}) tree.Write(Native(file), {'M', 'Z'});
+  QuestionCounter fs;
+  Recorder observer;
+
+  const WalkResult result =
+      ExpandNamedPaths(fs, {tree / Native("tree/B.DLL"), tree / "tree"}, Depth::OwnFiles, observer);
+
+  EXPECT_EQ(Familiar(result.files), Natives({tree / Native("tree/B.DLL"), tree / Native("tree/a.exe")}));
+  EXPECT_EQ(fs.idsAsked, 0);
+  EXPECT_EQ(fs.listings, 2);  // the folder, and again to count the file's names in it
+}
 
 // A file reached more than once through folders and names given together
 // is taken once, at its first place. Windows compares names without regard
@@ -480,7 +503,7 @@ INSTANTIATE_TEST_SUITE_P(
         TwiceCase{"AFolderAndItsSubfolder", {"b/in", "b"}, Depth::WholeTree,
                   {"b/in/z.sys", "b/x.exe", "b/y.dll"}, {}},
         TwiceCase{"AFileNamedTwiceAnotherWay", {"loose.exe", "b/../loose.exe"}, Depth::OwnFiles,
-                  {"loose.exe"}, {"loose.exe", "b/../loose.exe"}},
+                  {"loose.exe"}, {}},
         TwiceCase{"AFolderInTwoLetterCases", {"b", "B"}, Depth::OwnFiles, {"b/x.exe", "b/y.dll"},
                   {"b/x.exe", "b/y.dll", "B"}}),
     [](const auto& info) { return std::string(info.param.name); });

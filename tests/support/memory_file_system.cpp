@@ -121,7 +121,8 @@ Result<FileId> MemoryFileSystem::IdOf(const Path& path) {
   return FileId{2, 0, id->second};
 }
 
-Result<std::vector<FolderEntry>> MemoryFileSystem::ListFolder(const Path& path, std::size_t limit) {
+Result<std::vector<FolderEntry>> MemoryFileSystem::ListFolder(const Path& path, std::size_t limit,
+                                                              const std::optional<FileId>&) {
   if (auto error = listingErrors_.find(path.native()); error != listingErrors_.end()) {
     return error->second;
   }
@@ -144,7 +145,11 @@ Result<std::vector<FolderEntry>> MemoryFileSystem::ListFolder(const Path& path, 
   std::vector<FolderEntry> entries;
   // Backwards, as no real folder promises an order.
   for (auto it = names.rbegin(); it != names.rend() && entries.size() < limit; ++it) {
-    entries.push_back({it->first, it->second});
+    std::optional<FileId> id;
+    if (it->second != EntryKind::Link) {
+      if (const Result<FileId> own = IdOf(Path(path) / it->first)) id = *own;
+    }
+    entries.push_back({it->first, it->second, id});
   }
   return entries;
 }

@@ -57,7 +57,9 @@ class MemoryFileSystem final : public FileSystem {
   // A file's number is its node's; a folder's is its own, one per path, as
   // no two paths here name one folder; a link leads to its target's.
   Result<FileId> IdOf(const Path& path) override;
-  Result<std::vector<FolderEntry>> ListFolder(const Path& path, std::size_t limit) override;
+  // Each entry numbered as IdOf numbers it; a link not at all.
+  Result<std::vector<FolderEntry>> ListFolder(const Path& path, std::size_t limit,
+                                              const std::optional<FileId>& folder) override;
   std::int64_t Now() override { return now_; }
   std::int64_t TimestampResolution() override { return 10; }
   // A page, as on Windows, unless a test sets it.

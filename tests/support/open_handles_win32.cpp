@@ -4,7 +4,6 @@
 #include <cstdint>
 
 #include "open_handles.h"
-#include "scan/folder_searches_win32.h"
 
 namespace scan::reliability {
 namespace {
@@ -40,10 +39,8 @@ long CountOwnHandleValues() {
 long OpenHandleCount() {
   DWORD count = 0;
   if (::GetProcessHandleCount(::GetCurrentProcess(), &count) && count > 0) return static_cast<long>(count);
-  // Wine answers 0 whatever is open. It also closes the folder under a
-  // search once the listing has been read to the end, so a search the file
-  // layer never closed holds no handle there: it is counted by the layer.
-  return CountOwnHandleValues() + OpenFolderSearches();
+  // Wine answers 0 whatever is open.
+  return CountOwnHandleValues();
 }
 
 long ThreadCount() {

@@ -33,15 +33,23 @@ class ScriptedFileSystem final : public FileSystem {
     ++looks;
     return inner_.Canonical(path);
   }
-  Path::string_type PathKey(const Path::string_type& canonical) override { return inner_.PathKey(canonical); }
   bool HeldForWriting(const Path& path) override { return inner_.HeldForWriting(path); }
   Result<EntryKind> KindOf(const Path& path) override {
     ++looks;
     return inner_.KindOf(path);
   }
-  Result<std::vector<FolderEntry>> ListFolder(const Path& path, std::size_t limit) override {
+  Result<FileId> IdOf(const Path& path) override {
+    ++looks;
+    return inner_.IdOf(path);
+  }
+  Result<LookedUp> LookUp(const Path& path) override {
+    ++looks;
+    return inner_.LookUp(path);
+  }
+  Result<std::vector<FolderEntry>> ListFolder(const Path& path, std::size_t limit,
+                                              const std::optional<FileId>& folder) override {
     ++listings;
-    return inner_.ListFolder(path, limit);
+    return inner_.ListFolder(path, limit, folder);
   }
   std::int64_t Now() override { return inner_.Now(); }
   std::int64_t TimestampResolution() override { return inner_.TimestampResolution(); }
