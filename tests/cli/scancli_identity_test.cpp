@@ -57,9 +57,10 @@ class ScancliIdentityTest : public ::testing::TestWithParam<scan::testing::Ident
 TEST_P(ScancliIdentityTest, EachFileIsCheckedOnceAsWhatItIs) {
   const scan::testing::IdentityCase& c = GetParam();
   const scan::Path base = folder_.Write("base.vidb", BaseOf({Sig(1)}));
-  if (const std::string why = scan::testing::MakeIdentityCase(c, folder_); !why.empty()) GTEST_SKIP() << why;
+  const scan::testing::MadeCase made = scan::testing::MakeIdentityCase(c, folder_);
+  if (!made.why.empty()) GTEST_SKIP() << made.why;
   std::vector<NativeString> args = {P("--base").native(), base.native()};
-  for (const auto& named : c.named(folder_)) args.push_back(named);
+  for (const auto& named : made.named) args.push_back(named);
 
   const ChildRun run = RunScancliChild(args, folder_.path());
 
@@ -72,6 +73,13 @@ TEST_P(ScancliIdentityTest, EachFileIsCheckedOnceAsWhatItIs) {
   }
   EXPECT_EQ(run.status, StatusOf(c.found.size(), c.unchecked)) << run.err;
   ExpectSummary(run, c.checked.size(), c.found.size(), c.unchecked);
+  if (!c.reason.empty()) {
+    const std::vector<std::string> errLines = Lines(run.err);
+    EXPECT_EQ(std::count_if(errLines.begin(), errLines.end(),
+                            [&](const std::string& line) { return EndsWith(line, ": не проверен: " + c.reason); }),
+              c.unchecked)
+        << run.err;
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, ScancliIdentityTest, ::testing::ValuesIn(scan::testing::IdentityCases()),

@@ -125,6 +125,17 @@ TEST(PathFormsTest, ReadsNamedPathsAsTheRulesSay) {
       {L"\\\\?\\unc\\server\\share\\x", L"\\\\?\\unc\\server\\share\\x", 0, false, false, {}},
       {L"\\\\?\\Volume{6e0b0c3a-0000-0000-0000-100000000000}\\a.exe",
        L"\\\\?\\Volume{6e0b0c3a-0000-0000-0000-100000000000}\\a.exe", 0, false, false, {}},
+      {L"\\\\?\\Volume{6e0b0c3a-0000-0000-0000-100000000000}\\",
+       L"\\\\?\\Volume{6e0b0c3a-0000-0000-0000-100000000000}\\", 0, false, false, {}},
+      // The volume itself, without the "\\" that names its root.
+      {L"\\\\?\\Volume{6e0b0c3a-0000-0000-0000-100000000000}", nullptr, kDevicePath, false, false, {}},
+      {L"//?/Volume{6e0b0c3a-0000-0000-0000-100000000000}", nullptr, kDevicePath, false, false, {}},
+      // A pattern names no file, and nothing is asked about it: a search
+      // would find another file in its place.
+      {L"C:\\x\\x~*.exe", nullptr, kWildcardName, false, false, {}},
+      {L"x~?.exe", nullptr, kWildcardName, false, false, {}},
+      {L"\\\\?\\C:\\x\\x~?.exe", nullptr, kWildcardName, false, false, {}},
+      {L"//?/C:/x/*", nullptr, kWildcardName, false, false, {}},
       {L"\\\\?\\pipe\\x", nullptr, kDevicePath, false, false, {}},
       {L"\\\\?\\NUL", nullptr, kDevicePath, false, false, {}},
       {L"\\\\?\\COM1", nullptr, kDevicePath, false, false, {}},
@@ -263,6 +274,21 @@ TEST(PathFormsSystemTest, ReadsNamedPathsAsTheSystemHasThem) {
     EXPECT_EQ(read.ok() ? 0 : read.error().code, c.code);
     EXPECT_EQ(read.ok() && read->respelt, c.respelt);
     EXPECT_EQ(read.ok() && read->lengthened, c.lengthened);
+  }
+}
+
+// The system's search takes a name for a pattern where it can: the name the
+// folder keeps is told only for the entry named, never for one the pattern
+// matched in its place.
+TEST(PathFormsSystemTest, AStoredNameIsOnlyTheNamedEntrys) {
+  TempFolder folder("path-forms");
+  scan::testing::WriteExactly(folder, "x~a.exe", scan::testing::Bytes(10, 'x'));
+  const std::wstring v = L"\\\\?\\" + LongForm(folder.path().wstring());
+
+  EXPECT_EQ(SystemPathQueries().StoredName(v + L"\\x~a.exe"), std::optional<std::wstring>(L"x~a.exe"));
+  EXPECT_EQ(SystemPathQueries().StoredName(v + L"\\X~A.EXE"), std::optional<std::wstring>(L"x~a.exe"));
+  for (const wchar_t* pattern : {L"x~*.exe", L"x~?.exe", L"x~<.exe", L"x~a>exe"}) {
+    EXPECT_EQ(SystemPathQueries().StoredName(v + L"\\" + pattern), std::nullopt) << Path(pattern).u8string();
   }
 }
 

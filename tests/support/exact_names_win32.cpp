@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "exact_names.h"
+#include "linux_side_win32.h"
 
 namespace scan::testing {
 
@@ -47,21 +48,6 @@ bool ListsExactly(const std::filesystem::path& path, const std::wstring& name) {
   return listed;
 }
 
-// Wine's own name of a Windows path on the Linux side, as UTF-8.
-std::wstring LinuxPathOf(const std::wstring& path) {
-  using Convert = char*(__cdecl*)(const wchar_t*);
-  const auto convert = reinterpret_cast<Convert>(
-      reinterpret_cast<void*>(::GetProcAddress(::GetModuleHandleW(L"kernel32"), "wine_get_unix_file_name")));
-  if (!convert) return L"";
-  char* unixPath = convert(path.c_str());
-  if (!unixPath) return L"";
-  const int n = ::MultiByteToWideChar(CP_UTF8, 0, unixPath, -1, nullptr, 0);
-  std::wstring wide(n > 0 ? n - 1 : 0, L'\0');
-  if (n > 0) ::MultiByteToWideChar(CP_UTF8, 0, unixPath, -1, wide.data(), n);
-  ::HeapFree(::GetProcessHeap(), 0, unixPath);
-  return wide;
-}
-
 }  // namespace
 
 std::string RenameExactly(const TempFolder& folder, const std::string& from, const std::string& to) {
@@ -76,34 +62,10 @@ std::string RenameExactly(const TempFolder& folder, const std::string& from, con
   if (source.empty() || target.empty()) return "not under Wine: Windows folders tell no letter case apart";
   const std::filesystem::path made = (folder / std::filesystem::u8path(to)).make_preferred();
   const std::filesystem::path gone = (folder / std::filesystem::u8path(from)).make_preferred();
-  const auto renamed = [&] {
+  return RunOnLinuxSide(L"/bin/mv", L"-- \"" + source + L"\" \"" + target + L"\"", made.parent_path().wstring(), [&] {
     return ListsExactly(made.parent_path(), made.filename().wstring()) &&
            !ListsExactly(gone.parent_path(), gone.filename().wstring());
-  };
-  // Wine runs a Linux program as it runs its own, but gives no handle to
-  // wait on: the rename is waited for as the folder tells of its changes,
-  // asked for before the program starts. ctest's timeout guards a hang.
-  const HANDLE changes = ::FindFirstChangeNotificationW(made.parent_path().c_str(), FALSE,
-                                                        FILE_NOTIFY_CHANGE_FILE_NAME | FILE_NOTIFY_CHANGE_DIR_NAME);
-  if (changes == INVALID_HANDLE_VALUE) return "the folder's changes cannot be watched";
-  std::wstring command = L"mv -- \"" + source + L"\" \"" + target + L"\"";
-  STARTUPINFOW startup{};
-  startup.cb = sizeof startup;
-  PROCESS_INFORMATION process{};
-  if (!::CreateProcessW(L"Z:\\bin\\mv", command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
-                        &startup, &process)) {
-    ::FindCloseChangeNotification(changes);
-    return "/bin/mv could not be started";
-  }
-  ::CloseHandle(process.hThread);
-  ::CloseHandle(process.hProcess);
-  bool done = renamed();
-  while (!done && ::WaitForSingleObject(changes, INFINITE) == WAIT_OBJECT_0) {
-    done = renamed();
-    if (!done && !::FindNextChangeNotification(changes)) break;
-  }
-  ::FindCloseChangeNotification(changes);
-  return done ? "" : "/bin/mv did not make " + to;
+  });
 }
 
 std::string MakeHardLink(const TempFolder& folder, const std::string& existing, const std::string& link) {

@@ -1,6 +1,7 @@
 #include "identity_cases.h"
 
 #include "exact_names.h"
+#include "scan/account_texts.h"
 #include "scan_fixtures.h"
 
 namespace scan::testing {
@@ -12,9 +13,11 @@ Path::string_type In(const TempFolder& folder, const std::string& relative) {
   return (folder / std::filesystem::u8path(relative).make_preferred()).native();
 }
 
+using Named = std::function<std::vector<Path::string_type>(const TempFolder&, const Path::string_type&)>;
+
 // Named paths that are all in the folder.
-std::function<std::vector<Path::string_type>(const TempFolder&)> NamedIn(std::vector<std::string> relative) {
-  return [relative](const TempFolder& folder) {
+Named NamedIn(std::vector<std::string> relative) {
+  return [relative](const TempFolder& folder, const Path::string_type&) {
     std::vector<Path::string_type> named;
     for (const std::string& r : relative) named.push_back(In(folder, r));
     return named;
@@ -84,7 +87,7 @@ std::vector<IdentityCase> IdentityCases() {
       {"a file named by its short name and its long name",
        {{kLongName, 1}},
        ShortNameKept,
-       [](const TempFolder& folder) {
+       [](const TempFolder& folder, const Path::string_type&) {
          return std::vector<Path::string_type>{ShortNamed(folder, kLongName).value_or(Path()).native(),
                                                In(folder, kLongName)};
        },
@@ -106,7 +109,7 @@ std::vector<IdentityCase> IdentityCases() {
       {"\\\\.\\ and a drive path",
        {{"dev/a.exe", 1}},
        WindowsOnly,
-       [](const TempFolder& folder) {
+       [](const TempFolder& folder, const Path::string_type&) {
          return std::vector<Path::string_type>{Path("\\\\.\\").native() + In(folder, "dev/a.exe")};
        },
        {"dev/a.exe"},
@@ -114,12 +117,54 @@ std::vector<IdentityCase> IdentityCases() {
       {"device paths",
        {},
        WindowsOnly,
-       [](const TempFolder&) {
-         return std::vector<Path::string_type>{Path("\\\\?\\NUL").native(), Path("\\\\.\\pipe\\scan").native()};
+       [](const TempFolder&, const Path::string_type&) {
+         // The volume itself: a verbatim volume name without the "\\" of its root.
+         return std::vector<Path::string_type>{Path("\\\\?\\NUL").native(), Path("\\\\.\\pipe\\scan").native(),
+                                               Path("\\\\?\\Volume{6e0b0c3a-0000-0000-0000-100000000000}").native()};
        },
-       {"\\\\?\\NUL", "\\\\.\\pipe\\scan"},
+       {"\\\\?\\NUL", "\\\\.\\pipe\\scan", "\\\\?\\Volume{6e0b0c3a-0000-0000-0000-100000000000}"},
        {},
-       2},
+       3,
+       UncheckedReason(IoError{kDevicePath})},
+      {"one tree by absolute and relative names and through ..",
+       {{"tree/a.exe", 1}, {"tree/b.dll", 0}, {"tree/s0/note.txt", 0}},
+       Nothing,
+       [](const TempFolder& folder, const Path::string_type&) {
+         return std::vector<Path::string_type>{In(folder, "tree"), Path("tree").native(),
+                                               Path("./tree").make_preferred().native(),
+                                               Path("tree/s0/..").make_preferred().native()};
+       },
+       {"tree/a.exe", "tree/b.dll"},
+       {"tree/a.exe"}},
+      {"one tree by a second drive letter",
+       {{"tree/a.exe", 1}, {"tree/b.dll", 0}},
+       Nothing,
+       [](const TempFolder& folder, const Path::string_type& second) {
+         return std::vector<Path::string_type>{In(folder, "tree"), second + Path("tree").native(),
+                                               second + Path("tree/a.exe").make_preferred().native()};
+       },
+       {"tree/a.exe", "tree/b.dll"},
+       {"tree/a.exe"},
+       0,
+       "",
+       /*secondName=*/true},
+      // x~*.exe would find the clean x~a.exe, and the infected x~b.exe would
+      // go unseen; Linux names may hold "*", and there is no such file.
+      {"names with wildcards",
+       {{"wild/x~a.exe", 0}, {"wild/x~b.exe", 1}},
+       Nothing,
+       NamedIn({"wild/x~*.exe", "wild/x~?.exe"}),
+       {"wild/x~*.exe", "wild/x~?.exe"},
+       {},
+       2,
+       UncheckedReason(IoError{kWindows ? kWildcardName : kFileNotFound})},
+      {"hard links whose names differ in letter case, one named before their folder",
+       {{"twin/x.tmp", 1}},
+       Steps({Link("twin/x.tmp", "twin/y.tmp"), Rename("twin/x.tmp", "twin/Evil.exe"),
+              Rename("twin/y.tmp", "twin/evil.exe")}),
+       NamedIn({"twin/evil.exe", "twin"}),
+       {"twin/evil.exe", "twin/Evil.exe"},
+       {"twin/evil.exe", "twin/Evil.exe"}},
   };
 }
 
@@ -134,13 +179,20 @@ std::string IdentityCaseName(const IdentityCase& c) {
   return name;
 }
 
-std::string MakeIdentityCase(const IdentityCase& c, const TempFolder& folder) {
+MadeCase MakeIdentityCase(const IdentityCase& c, const TempFolder& folder) {
   for (const auto& [relative, record] : c.files) {
     std::vector<std::pair<std::size_t, Signature>> planted;
     if (record > 0) planted.emplace_back(135, Sig(record));
     WriteExactly(folder, relative, FileOf(10020, planted));
   }
-  return c.arrange(folder);
+  MadeCase made;
+  made.why = c.arrange(folder);
+  if (made.why.empty() && c.secondName) {
+    made.second = MakeSecondName(folder);
+    made.why = made.second.why;
+  }
+  if (made.why.empty()) made.named = c.named(folder, made.second.path);
+  return made;
 }
 
 Path CheckedPath(const TempFolder& folder, const std::string& checked) {

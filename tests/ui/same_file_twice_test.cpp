@@ -80,10 +80,12 @@ class IdentityTest : public WindowTest,
 TEST_P(IdentityTest, EachFileIsListedOnceAndCheckedAsWhatItIs) {
   const scan::testing::IdentityCase& c = GetParam();
   WriteBase(BaseOf({1}));
-  if (const std::string why = scan::testing::MakeIdentityCase(c, folder); !why.empty()) GTEST_SKIP() << why;
+  const scan::testing::MadeCase made = scan::testing::MakeIdentityCase(c, folder);
+  if (!made.why.empty()) GTEST_SKIP() << made.why;
+  folder.MakeCurrent();  // for the names relative to it
   StartProgram();
 
-  form->ListFiles(c.named(folder));
+  form->ListFiles(made.named);
   Click(form->SButton2);
 
   std::vector<std::wstring> listed;
@@ -100,6 +102,12 @@ TEST_P(IdentityTest, EachFileIsListedOnceAndCheckedAsWhatItIs) {
   EXPECT_EQ(form->TabSheet2.TabVisible(), c.unchecked > 0);
   if (c.unchecked > 0) {
     EXPECT_EQ(form->TabSheet2.Caption(), L"Не проверено (" + std::to_wstring(c.unchecked) + L")");
+  }
+  if (!c.reason.empty()) {
+    ASSERT_EQ(form->SGrid2.RowCount(), c.unchecked + 1);
+    for (int row = 1; row <= c.unchecked; ++row) {
+      EXPECT_EQ(form->SGrid2.Cell(2, row), std::filesystem::u8path(c.reason).wstring()) << "row " << row;
+    }
   }
 }
 
