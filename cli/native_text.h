@@ -4,6 +4,7 @@
 // tool prints is UTF-8; the platform's entry point turns it into what the
 // console or the receiving program wants.
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -34,5 +35,18 @@ extern const bool kBackslashIsSeparator;
 
 // A path named in UTF-8 text, such as a line of a list file.
 scan::Path PathFromUtf8(std::string_view utf8);
+
+// A path named in UTF-16 text; nothing where no path is spelt so (on
+// POSIX, text with an unpaired surrogate: UTF-8 has no form for it).
+std::optional<NativeString> PathFromUtf16(std::u16string_view text);
+
+// The code page the system reads 8-bit text in when it is not UTF-8
+// (Windows' ANSI code page); 0 where there is none (POSIX: names are bytes,
+// and text is UTF-8).
+unsigned AnsiCodePage();
+
+// A path named in 8-bit text of the ANSI code page; nothing where a byte is
+// no character of it, or where there is no such code page.
+std::optional<NativeString> PathFromAnsi(std::string_view text);
 
 }  // namespace scancli

@@ -1,10 +1,10 @@
 #include "cli/scan_cli.h"
 
-#include <fstream>
 #include <optional>
 #include <variant>
 
 #include "cli/base_location.h"
+#include "cli/list_file.h"
 #include "cli/options.h"
 #include "cli/path_list.h"
 #include "cli/printable.h"
@@ -185,31 +185,37 @@ int ExportYara(const BaseLocation& base, scan::FileSystem& fs, std::ostream& out
 }
 
 // The files from the arguments, then those from the list; or why the list
-// cannot be used. The list is opened as a named file is read (on Windows,
-// by its exact name where it has one), so that one that names a device
-// (nul.txt, which Windows 10 and older read as NUL) is refused before it is
-// opened, as such a base is. A list entry of spaces only is kept only if a
-// file of that name exists (a folder does not count): otherwise it is
+// cannot be used. A list read in the system's 8-bit code page, not being
+// UTF-8, is said so on `err`. A list entry of spaces only is kept only if
+// a file of that name exists (a folder does not count): otherwise it is
 // taken for a blank line.
 std::variant<std::vector<NativeString>, std::string> CollectFiles(const Options& options,
                                                                   const CliEnvironment& env,
-                                                                  scan::FileSystem& fs) {
+                                                                  scan::FileSystem& fs, std::ostream& err) {
   std::vector<NativeString> files;
   for (const scan::Path& file : options.files) files.push_back(file.native());
   if (!options.list) return files;
 
   const std::string name = "список " + PrintablePath(*options.list) + ": ";
   const ListFormat format = options.nullSeparated ? ListFormat::NulSeparated : ListFormat::Lines;
-  std::variant<std::vector<NativeString>, ListError> listed = ListError{"не удалось открыть"};
+  std::variant<PathList, ListError> listed = ListError{"не удалось открыть"};
   if (options.list->native() == scan::Path("-").native()) {
     if (env.standardInput) listed = ReadPathList(*env.standardInput, format);
-  } else if (const scan::Result<scan::Path> list = fs.Canonical(*options.list); !list) {
-    listed = ListError{"не удалось открыть: " + scan::UncheckedReason(list.error())};
-  } else if (std::ifstream in(*list, std::ios::binary); in) {
-    listed = ReadPathList(in, format);
+  } else {
+    std::variant<std::string, ListError> bytes = ReadListFile(*options.list, fs);
+    if (const auto* error = std::get_if<ListError>(&bytes)) {
+      listed = *error;
+    } else {
+      listed = ReadPathList(std::get<std::string>(bytes), format);
+    }
   }
   if (const auto* error = std::get_if<ListError>(&listed)) return name + error->message;
-  for (NativeString& entry : std::get<std::vector<NativeString>>(listed)) {
+  PathList& list = std::get<PathList>(listed);
+  if (list.codePage) {
+    err << "scancli: " << name << "не в UTF-8, читается в кодовой странице " << *list.codePage << " (ANSI)\n"
+        << std::flush;
+  }
+  for (NativeString& entry : list.paths) {
     // Asked after what the name is, not opened: an existing file counts
     // whoever holds it, and a name that reads as no file at all (Windows
     // cannot read "   " as a plain path) is no file of that name.
@@ -377,7 +383,7 @@ int RunScanCli(const std::vector<NativeString>& args, std::ostream& out, std::os
   const BaseLocation base = LocateBase(options.base, env.executable);
   if (options.yara) return ExportYara(base, fs, out, err, env);
 
-  auto files = CollectFiles(options, env, fs);
+  auto files = CollectFiles(options, env, fs, err);
   if (const auto* message = std::get_if<std::string>(&files)) {
     err << "scancli: " << *message << '\n' << std::flush;
     return kExitError;

@@ -9,6 +9,7 @@
 #include <initializer_list>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -27,6 +28,32 @@ inline std::vector<NativeString> Args(std::initializer_list<std::string> utf8) {
   std::vector<NativeString> args;
   for (const std::string& a : utf8) args.push_back(P(a).native());
   return args;
+}
+
+// `text` in UTF-16 after its byte order mark, as Windows tools write a list.
+inline std::string Utf16(std::u16string_view text, bool little = true) {
+  std::string bytes = little ? "\xFF\xFE" : "\xFE\xFF";
+  for (const char16_t unit : text) {
+    const char low = char(unit & 0xFF), high = char(unit >> 8);
+    bytes += little ? std::string{low, high} : std::string{high, low};
+  }
+  return bytes;
+}
+
+// Where a list's case applies: everywhere; on Windows; where the system
+// reads 8-bit text that is not UTF-8 in Windows' Cyrillic code page, 1251
+// (Windows set so, and Wine under a Russian locale); or where names are
+// bytes and 8-bit text is UTF-8 only (Linux).
+enum class Where { Both, Windows, ReadingCp1251, NamesAreBytes };
+
+// Why a case does not apply here; empty where it does.
+inline std::string NotHere(Where where) {
+  if (where == Where::Windows && !kBackslashIsSeparator) return "a Windows path form";
+  if (where == Where::ReadingCp1251 && AnsiCodePage() != 1251) {
+    return "the system reads 8-bit text in code page " + std::to_string(AnsiCodePage()) + ", not 1251";
+  }
+  if (where == Where::NamesAreBytes && AnsiCodePage() != 0) return "names are no bytes here";
+  return "";
 }
 
 inline std::vector<std::string> Lines(const std::string& text) {

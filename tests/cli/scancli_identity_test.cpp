@@ -89,7 +89,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, ScancliIdentityTest, ::testing::ValuesIn(scan::t
 // whole path.
 struct ListCase {
   const char* name;
-  bool windowsOnly;
+  Where where;
   std::vector<std::pair<std::string, int>> files;  // made exactly, as in the identity cases
   std::string listName, list;                      // a list file made exactly, if it has a name
   std::vector<std::string> args;                   // after --base
@@ -122,7 +122,7 @@ class ScancliListTest : public ::testing::TestWithParam<ListCase> {
 
 TEST_P(ScancliListTest, ListsAndNamesAreReadAsTheRulesSay) {
   const ListCase& c = GetParam();
-  if (c.windowsOnly && !kWindows) GTEST_SKIP() << "a Windows path form";
+  if (const std::string why = NotHere(c.where); !why.empty()) GTEST_SKIP() << why;
   const scan::Path base = folder_.Write("base.vidb", BaseOf({Sig(1)}));
   for (const auto& [relative, record] : c.files) {
     std::vector<std::pair<std::size_t, scan::Signature>> planted;
@@ -153,24 +153,31 @@ TEST_P(ScancliListTest, ListsAndNamesAreReadAsTheRulesSay) {
 }
 
 const std::string kDevice = scan::UncheckedReason(scan::IoError{scan::kDevicePath});
+const std::string kNotFound = scan::UncheckedReason(scan::IoError{scan::kFileNotFound});
+constexpr Where kBoth = Where::Both;
+constexpr Where kWindowsForm = Where::Windows;
+// Two files with Cyrillic names, one with the signature; "вирус.exe" in
+// Windows' Cyrillic code page.
+const std::vector<std::pair<std::string, int>> kCyrillic = {{"вирус.exe", 1}, {"чисто.exe", 0}};
+const std::string kCp1251Virus = "\xE2\xE8\xF0\xF3\xF1.exe";
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, ScancliListTest,
     ::testing::Values(
         // Windows 10 and older, and Wine, read nul.txt as the device NUL.
-        ListCase{"AListNamedNulTxtIsRefusedAsADevice", true, {}, "", "", {"--list", "nul.txt"}, kExitError,
+        ListCase{"AListNamedNulTxtIsRefusedAsADevice", kWindowsForm, {}, "", "", {"--list", "nul.txt"}, kExitError,
                  {}, 0, {"список nul.txt: не удалось открыть: " + kDevice}},
-        ListCase{"AVerbatimDeviceListIsRefused", true, {}, "", "", {"--list", "\\\\?\\NUL"}, kExitError, {}, 0,
+        ListCase{"AVerbatimDeviceListIsRefused", kWindowsForm, {}, "", "", {"--list", "\\\\?\\NUL"}, kExitError, {}, 0,
                  {"список \\\\?\\NUL: не удалось открыть: " + kDevice}},
         // A list file that is named so is read, where there is one.
-        ListCase{"AListFileNamedNulTxtIsRead", true, {{"a.exe", 1}}, "nul.txt", "a.exe\n",
+        ListCase{"AListFileNamedNulTxtIsRead", kWindowsForm, {{"a.exe", 1}}, "nul.txt", "a.exe\n",
                  {"--list", "@/nul.txt"}, kExitFound, {"a.exe"}, 1, {}},
-        ListCase{"ALineOfSpacesIsPassedOver", false, {{"a.exe", 1}}, "list.txt", "   \na.exe\n",
+        ListCase{"ALineOfSpacesIsPassedOver", kBoth, {{"a.exe", 1}}, "list.txt", "   \na.exe\n",
                  {"--list", "list.txt"}, kExitFound, {"a.exe"}, 1, {}},
-        ListCase{"ALineOfSpacesNamesTheFileOfThatName", false, {{"   ", 1}}, "list.txt", "   \n",
+        ListCase{"ALineOfSpacesNamesTheFileOfThatName", kBoth, {{"   ", 1}}, "list.txt", "   \n",
                  {"--list", "list.txt"}, kExitFound, {"   "}, 1, {}},
         ListCase{"ANameReadAsAnotherIsSaidSo",
-                 true,
+                 kWindowsForm,
                  {{"r/dotdir/a.exe", 1}},
                  "",
                  "",
@@ -179,7 +186,27 @@ INSTANTIATE_TEST_SUITE_P(
                  {"@/r/dotdir/a.exe"},
                  1,
                  {"@/r/dotdir./a.exe: такого имени нет; проверяется @/r/dotdir/a.exe (так Windows читает имя "
-                  "без точек и пробелов в конце)"}}),
+                  "без точек и пробелов в конце)"}},
+        // The encodings lists come in.
+        ListCase{"AUtf8List", kBoth, kCyrillic, "list.txt", "вирус.exe\nчисто.exe\n", {"--list", "list.txt"},
+                 kExitFound, {"вирус.exe"}, 2, {}},
+        ListCase{"AUtf8ListWithAMark", kBoth, kCyrillic, "list.txt", "\xEF\xBB\xBF" "вирус.exe\r\nчисто.exe\r\n",
+                 {"--list", "list.txt"}, kExitFound, {"вирус.exe"}, 2, {}},
+        ListCase{"AUtf16LittleEndianList", kBoth, kCyrillic, "list.txt", Utf16(u"вирус.exe\r\nчисто.exe\r\n"),
+                 {"--list", "list.txt"}, kExitFound, {"вирус.exe"}, 2, {}},
+        ListCase{"AUtf16BigEndianList", kBoth, kCyrillic, "list.txt", Utf16(u"чисто.exe\nвирус.exe", false),
+                 {"--list", "list.txt"}, kExitFound, {"вирус.exe"}, 2, {}},
+        ListCase{"ANulSeparatedUtf16List", kBoth, kCyrillic, "list.txt",
+                 Utf16(std::u16string(u"вирус.exe\0чисто.exe\0", 20)), {"--list", "list.txt", "-0"}, kExitFound,
+                 {"вирус.exe"}, 2, {}},
+        ListCase{"AnAnsiListWithCyrillicNames", Where::ReadingCp1251, kCyrillic, "list.txt",
+                 kCp1251Virus + "\r\n", {"--list", "list.txt"}, kExitFound, {"вирус.exe"}, 1,
+                 {"список list.txt: не в UTF-8, читается в кодовой странице 1251 (ANSI)"}},
+        ListCase{"AListNotInUtf8IsRefusedNamingItsLine", Where::NamesAreBytes, kCyrillic, "list.txt",
+                 "чисто.exe\n" + kCp1251Virus + "\n", {"--list", "list.txt"}, kExitError, {}, 0,
+                 {"список list.txt: строка 2 не в UTF-8"}},
+        ListCase{"AMissingListSaysWhy", kBoth, {}, "", "", {"--list", "missing.txt"}, kExitError, {}, 0,
+                 {"список missing.txt: не удалось открыть: " + kNotFound}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
