@@ -7,12 +7,17 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <climits>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
+#include <thread>
 
 #include "cli_fixtures.h"
 #include "scan_fixtures.h"
@@ -152,6 +157,130 @@ TEST_F(ScancliProcessTest, AClosedPipeEndsQuietly) {
     }
     EXPECT_EQ(Slurp(dir_ / "err.txt"), "") << ignoreSigpipe;
   }
+}
+
+// A writer that waits, on a thread of its own, for a reader to open the FIFO
+// `fifo`, and then writes "hi" into it, as `echo hi > fifo` does.
+class WaitingWriter {
+ public:
+  explicit WaitingWriter(fs::path fifo) : fifo_(std::move(fifo)) {
+    if (::mkfifo(fifo_.c_str(), 0600) != 0) ADD_FAILURE() << "no FIFO " << fifo_;
+    thread_ = std::thread([this] { Write(); });
+    // The event waited for: the thread is in its open, as the system tells
+    // of a thread's call (its number, first in /proc's "syscall"), so that
+    // whoever opens the FIFO for reading from now on lets it through.
+    while (!InOpen()) std::this_thread::yield();
+  }
+  WaitingWriter(const WaitingWriter&) = delete;
+  WaitingWriter& operator=(const WaitingWriter&) = delete;
+  ~WaitingWriter() {
+    Received();  // lets it go, if nobody did
+    thread_.join();
+  }
+
+  // Whether the writer still waits in its open for a reader.
+  bool Waiting() const { return !opened_.load(); }
+
+  // Opens the FIFO for reading and reads what the writer writes, if it
+  // waits still; "" if it was let through before (its data is lost then).
+  std::string Received() {
+    if (read_) return "";
+    read_ = true;
+    // Not waiting for a writer that has gone: a FIFO without one opens at once this way.
+    const int fd = ::open(fifo_.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return "";
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    std::string got;
+    char buffer[64];
+    for (ssize_t n; (n = ::read(fd, buffer, sizeof buffer)) > 0;) got.append(buffer, std::size_t(n));
+    ::close(fd);
+    return got;
+  }
+
+ private:
+  bool InOpen() const {
+    const pid_t tid = tid_.load();
+    if (tid == 0) return false;
+    std::ifstream call("/proc/self/task/" + std::to_string(tid) + "/syscall");
+    long number = -1;
+    return call >> number && number == SYS_openat;
+  }
+
+  void Write() {
+    // A reader that went away must not end the test's process.
+    sigset_t pipeSignal;
+    sigemptyset(&pipeSignal);
+    sigaddset(&pipeSignal, SIGPIPE);
+    ::pthread_sigmask(SIG_BLOCK, &pipeSignal, nullptr);
+    tid_ = static_cast<pid_t>(::syscall(SYS_gettid));
+    const int fd = ::open(fifo_.c_str(), O_WRONLY | O_CLOEXEC);
+    opened_ = true;
+    if (fd < 0) return;
+    [[maybe_unused]] const ssize_t written = ::write(fd, "hi", 2);
+    ::close(fd);
+  }
+
+  const fs::path fifo_;
+  std::atomic<pid_t> tid_{0};
+  std::atomic<bool> opened_{false};
+  std::thread thread_;
+  bool read_ = false;
+};
+
+// A FIFO is never opened, named or found in a folder: opening it would let
+// a writer that waits for a reader through, its data then lost.
+TEST_F(ScancliProcessTest, AFifoIsNeverOpenedItsWriterWaitsOn) {
+  fs::create_directory(dir_ / "in");
+  folder_.Write("in/hit.exe", FileOf(3000, {{2000, Sig(1)}}));
+  WaitingWriter named(dir_ / "fifo.exe"), listed(dir_ / "in" / "fifo.exe");
+
+  EXPECT_EQ(RunScancli("fifo.exe in"), 1);
+
+  EXPECT_EQ(out_, "in/hit.exe: Worm.Win32.DipNet.f FOUND at 2000\n");
+  EXPECT_NE(err_.find("scancli: fifo.exe: не проверен: не обычный файл (папка, устройство или канал)\n"),
+            std::string::npos)
+      << err_;
+  EXPECT_TRUE(named.Waiting());
+  EXPECT_TRUE(listed.Waiting());
+  EXPECT_EQ(named.Received(), "hi");
+  EXPECT_EQ(listed.Received(), "hi");
+}
+
+// A tree deeper than a path can name (PATH_MAX, 4,096 bytes) is walked and
+// its files checked, each reached relative to its folder, and so is such a
+// file named; a name longer than any the system keeps is unchecked as too
+// long, as a Windows path too long for Windows is.
+TEST_F(ScancliProcessTest, ATreeDeeperThanAPathCanNameIsChecked) {
+  const std::string level(200, 'd');
+  ASSERT_EQ(::mkdir((dir_ / "deep").c_str(), 0700), 0);
+  int folder = ::open((dir_ / "deep").c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  std::string relative = "deep";
+  for (int i = 0; i < 25 && folder >= 0; ++i) {
+    ::mkdirat(folder, level.c_str(), 0700);
+    const int below = ::openat(folder, level.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    ::close(folder);
+    folder = below;
+    relative += "/" + level;
+  }
+  ASSERT_GE(folder, 0);
+  const scan::testing::Bytes bytes = FileOf(3000, {{2000, Sig(1)}});
+  const int file = ::openat(folder, "deep.exe", O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
+  ASSERT_GE(file, 0);
+  ASSERT_EQ(::write(file, bytes.data(), bytes.size()), ssize_t(bytes.size()));
+  ::close(file);
+  ::close(folder);
+  relative += "/deep.exe";
+  ASSERT_GT((dir_ / relative).string().size(), std::size_t(PATH_MAX));
+  const std::string found = ": Worm.Win32.DipNet.f FOUND at 2000\n";
+  const std::string tooLong(300, 'n');
+
+  EXPECT_EQ(RunScancli("-r deep"), 1);
+  EXPECT_EQ(out_, relative + found);
+  EXPECT_EQ(err_.find("не проверен"), std::string::npos) << err_;
+  EXPECT_EQ(RunScancli("'" + (dir_ / relative).string() + "' " + tooLong + ".exe"), 1);
+  EXPECT_EQ(out_, (dir_ / relative).string() + found);
+  EXPECT_NE(err_.find("scancli: " + tooLong + ".exe: не проверен: путь слишком длинный\n"), std::string::npos)
+      << err_;
 }
 
 TEST_F(ScancliProcessTest, DefaultBaseIsBesideTheExecutableNotInTheWorkingFolder) {
