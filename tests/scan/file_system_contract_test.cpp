@@ -7,6 +7,7 @@
 
 #include <chrono>
 #include <fstream>
+#include <map>
 #include <string>
 #include <utility>
 #include <vector>
@@ -150,6 +151,38 @@ TEST_F(FileSystemContractTest, OpensNamesOutsideAnyCodePage) {
     auto f = os_.OpenForReading(p, Sharing::ReadWriteDelete);
     ASSERT_TRUE(f.ok()) << name;
     EXPECT_EQ(Read(**f, 0, 7), "payload");
+  }
+}
+
+// A listing numbers each entry as IdOf numbers it, two names of one file
+// alike, on the folder's volume. A caller's id of the folder gives that
+// volume only while it is this folder's: one that is not is never taken.
+TEST_F(FileSystemContractTest, AListingNumbersEachEntryAsIdOfDoes) {
+  Make("ids/a.exe", "x");
+  Make("ids/sub/c.exe", "y");
+  std::error_code error;
+  fs::create_hard_link(dir_ / "ids" / "a.exe", dir_ / "ids" / "b.exe", error);
+  ASSERT_FALSE(error) << error.message();
+  const Result<FileId> folder = os_.IdOf(dir_ / "ids");
+  ASSERT_TRUE(folder.ok());
+  const FileId other{folder->volume + 1, folder->high, folder->low + 1};
+
+  for (const std::optional<FileId>& known : {std::optional<FileId>(), std::optional<FileId>(*folder),
+                                             std::optional<FileId>(other)}) {
+    SCOPED_TRACE(known ? (*known == *folder ? "the folder's id" : "another's id") : "no id");
+    const auto listed = os_.ListFolder(dir_ / "ids", kWholeFolder, known);
+    ASSERT_TRUE(listed.ok());
+    ASSERT_EQ(listed->size(), 3u);
+    std::map<Path::string_type, FileId> ids;
+    for (const FolderEntry& entry : *listed) {
+      ASSERT_TRUE(entry.id.has_value()) << entry.name.u8string();
+      const Result<FileId> own = os_.IdOf(dir_ / "ids" / entry.name);
+      ASSERT_TRUE(own.ok());
+      EXPECT_EQ(*entry.id, *own) << entry.name.u8string();
+      ids[entry.name.native()] = *entry.id;
+    }
+    EXPECT_EQ(ids[Path("a.exe").native()], ids[Path("b.exe").native()]);
+    EXPECT_NE(ids[Path("a.exe").native()], ids[Path("sub").native()]);
   }
 }
 
