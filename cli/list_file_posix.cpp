@@ -1,4 +1,5 @@
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -12,6 +13,9 @@ std::variant<std::string, ListError> ReadListFile(const scan::Path& path, scan::
   const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) return ListNotOpened(scan::ErrnoError(errno));
   std::string bytes;
+  // A file's size is known, and read into a string of that size at once.
+  struct stat st {};
+  if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) bytes.reserve(static_cast<std::size_t>(st.st_size));
   char buffer[64 * 1024];
   int err = 0;
   for (;;) {

@@ -16,7 +16,12 @@ bool StartsWith(std::string_view text, std::string_view start) { return text.sub
 
 bool IsUtf8(std::string_view text) {
   for (std::size_t at = 0; at < text.size();) {
-    if (!DecodeUtf8At(text, at)) return false;
+    // Lists of paths are mostly ASCII, which is UTF-8 as it is.
+    if (static_cast<unsigned char>(text[at]) < 0x80) {
+      ++at;
+    } else if (!DecodeUtf8At(text, at)) {
+      return false;
+    }
   }
   return true;
 }

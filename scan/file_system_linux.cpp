@@ -251,16 +251,16 @@ class LinuxFileSystem final : public FileSystem {
     const Result<Reached> at = Reach(path);
     if (!at) return at.error();
     // The kind first: opening a FIFO lets a writer that waits for a reader
-    // go on, its data then lost, and opening a device may act on it.
+    // go on, its data then lost, and opening a device may act on it. The
+    // same question tells the size and the identity: a stat of the open
+    // file would be one more call for every file (and the base at every
+    // entry), the most a scan makes besides. Non-blocking, so that what may
+    // have been put in the file's place since cannot hold up the scan.
     struct stat st {};
     if (::fstatat(at->folder(), at->rest(), &st, 0) != 0) return ErrnoError(errno);
     if (!S_ISREG(st.st_mode)) return IoError{kNotRegularFile};
-    // Non-blocking, so that what was put in the file's place since cannot
-    // hold up the scan; anything but a regular file is refused right after.
     Descriptor fd(::openat(at->folder(), at->rest(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
     if (fd.get() < 0) return ErrnoError(errno);
-    if (::fstat(fd.get(), &st) != 0) return ErrnoError(errno);
-    if (!S_ISREG(st.st_mode)) return IoError{kNotRegularFile};
     const FileIdentity identity{static_cast<std::uint64_t>(st.st_dev),
                                 static_cast<std::uint64_t>(st.st_ino),
                                 static_cast<std::uint64_t>(st.st_size), Nanoseconds(st.st_mtim)};
