@@ -16,6 +16,7 @@
 
 #include "exact_names.h"
 #include "memory_file_system.h"
+#include "scripted_file_system.h"
 #include "temp_folder.h"
 
 namespace scan {
@@ -324,37 +325,6 @@ TEST(FolderWalkMemoryTest, ManyFilesNamedInOneFolderAreToldApartByItsListing) {
   }
 }
 
-// The system's file layer, its questions counted: the look-ups of named
-// paths, the ids asked of paths on their own, and the listings.
-class QuestionCounter final : public FileSystem {
- public:
-  Result<std::unique_ptr<RandomAccessFile>> OpenForReading(const Path& path, Sharing sharing) override {
-    return os_.OpenForReading(path, sharing);
-  }
-  Result<Path> Canonical(const Path& path) override { return os_.Canonical(path); }
-  Result<FileId> IdOf(const Path& path) override {
-    ++idsAsked;
-    return os_.IdOf(path);
-  }
-  Result<LookedUp> LookUp(const Path& path) override {
-    ++lookUps;
-    return os_.LookUp(path);
-  }
-  Result<EntryKind> KindOf(const Path& path) override { return os_.KindOf(path); }
-  Result<std::vector<FolderEntry>> ListFolder(const Path& path, std::size_t limit,
-                                              const std::optional<FileId>& folder) override {
-    ++listings;
-    return os_.ListFolder(path, limit, folder);
-  }
-  std::int64_t Now() override { return os_.Now(); }
-  std::int64_t TimestampResolution() override { return os_.TimestampResolution(); }
-
-  int idsAsked = 0, lookUps = 0, listings = 0;
-
- private:
-  FileSystem& os_ = OsFileSystem();
-};
-
 constexpr bool kWindows = Path::preferred_separator == '\\';
 
 struct IdentityCase {
@@ -385,7 +355,7 @@ TEST_P(IdentityTest, AreTakenOnceOnlyWhenProvenOneEntry) {
   if (const std::string why = c.make(tree); !why.empty()) GTEST_SKIP() << why;
   std::vector<Path::string_type> named;
   for (const std::string& n : c.named) named.push_back(tree / Native(n));
-  QuestionCounter fs;
+  testing::ScriptedFileSystem fs(OsFileSystem(), Path());
   Recorder observer;
 
   const WalkResult result = ExpandNamedPaths(fs, named, Depth::OwnFiles, observer);
@@ -446,7 +416,7 @@ TEST(IdentityWindowsTest, AFileNamedInAnotherLetterCaseIsTheOneListed) {
   if (!kWindows) GTEST_SKIP() << "names that differ in case are other names here";
   TempFolder tree("folder-walk-identity");
   for (const char* file : {"tree/a.exe", "tree/b.dll"}) tree.Write(Native(file), {'M', 'Z'});
-  QuestionCounter fs;
+  testing::ScriptedFileSystem fs(OsFileSystem(), Path());
   Recorder observer;
 
   const WalkResult result =

@@ -23,6 +23,8 @@ class ScriptedFileSystem final : public FileSystem {
   int opens = 0;     // of any file, the base among them
   int listings = 0;
   int looks = 0;     // questions of what a path is or stands for
+  int lookUps = 0;   // of them, the look-ups of named paths (kind and id together)
+  int idsAsked = 0;  // questions of which file a path leads to, on their own
 
   Result<std::unique_ptr<RandomAccessFile>> OpenForReading(const Path& path, Sharing sharing) override {
     ++opens;
@@ -39,11 +41,12 @@ class ScriptedFileSystem final : public FileSystem {
     return inner_.KindOf(path);
   }
   Result<FileId> IdOf(const Path& path) override {
-    ++looks;
+    ++idsAsked;
     return inner_.IdOf(path);
   }
   Result<LookedUp> LookUp(const Path& path) override {
     ++looks;
+    ++lookUps;
     return inner_.LookUp(path);
   }
   Result<std::vector<FolderEntry>> ListFolder(const Path& path, std::size_t limit,
