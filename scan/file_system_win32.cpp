@@ -318,14 +318,15 @@ class Win32FileSystem final : public FileSystem {
     std::vector<std::uint64_t> buffer(64 * 1024 / sizeof(std::uint64_t));
     const auto bytes = static_cast<DWORD>(buffer.size() * sizeof buffer[0]);
     const auto* data = reinterpret_cast<const std::uint8_t*>(buffer.data());
+    bool extended = extendedListings.load(std::memory_order_relaxed);
     for (bool first = true;;) {
-      const bool extended = extendedListings.load(std::memory_order_relaxed);
       if (!::GetFileInformationByHandleEx(folder.get(), extended ? FileIdExtdDirectoryInfo : FileIdBothDirectoryInfo,
                                           buffer.data(), bytes)) {
         const DWORD err = ::GetLastError();
         if (err == ERROR_NO_MORE_FILES) break;
         if (extended && first && (err == ERROR_INVALID_PARAMETER || err == ERROR_NOT_SUPPORTED ||
                                   err == ERROR_INVALID_FUNCTION)) {
+          extended = false;
           extendedListings.store(false, std::memory_order_relaxed);
           continue;
         }

@@ -25,7 +25,6 @@ namespace {
 using scan::testing::BaseOf;
 using scan::testing::Sig;
 
-constexpr bool kWindows = scan::Path::preferred_separator == '\\';
 const std::string kFound = ": Worm.Win32.DipNet.f FOUND at 135";
 
 bool EndsWith(const std::string& text, const std::string& end) {
