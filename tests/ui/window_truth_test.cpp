@@ -332,7 +332,7 @@ TEST_F(SmallFilesTest, EscStopsTheScanAtOnceAndSaysHowFarItGot) {
   EXPECT_LT(checked, kEntries);
   EXPECT_TRUE(form->SButton2.Enabled());
   EXPECT_EQ(Panel(1), L"0");
-  EXPECT_EQ(Panel(2), L"10000");
+  EXPECT_EQ(Panel(2), L"10\u00A0000");
 
   // The next scan runs to its end and clears the word of the stop.
   form->SetTaskbarButton(std::make_unique<ProgressHook>([](std::uint64_t, std::uint64_t) {}));
@@ -354,7 +354,7 @@ TEST_F(SmallFilesTest, CtrlOOpensTheDialogAtOnceAndTheScanGoesOn) {
   ASSERT_TRUE(doneAtDialog);
   EXPECT_EQ(*doneAtDialog, *takenAt);
   EXPECT_LT(*doneAtDialog, kEntries);
-  EXPECT_EQ(Panel(2), L"10000");  // the dialog was cancelled; the scan went on to its end
+  EXPECT_EQ(Panel(2), L"10\u00A0000");  // the dialog was cancelled; the scan went on to its end
   EXPECT_EQ(latestDone, kEntries);
 }
 
@@ -385,7 +385,7 @@ TEST_F(SmallFilesTest, F5StartsTheScanOnceAndNotAgainWhileItRuns) {
   Pump();
 
   EXPECT_EQ(starts, 1);
-  EXPECT_EQ(Panel(2), L"10000");
+  EXPECT_EQ(Panel(2), L"10\u00A0000");
   EXPECT_TRUE(form->SButton2.Enabled());
 }
 
