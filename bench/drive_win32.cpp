@@ -4,12 +4,17 @@
 //
 //   drive --bin DIR [--before DIR] [--cold] [--rounds N] [--window-budget SECONDS]
 //         [--window-limit SECONDS] [--results FILE]
-//         [--tools floor,scancli,window,window-folder,list] ID=KIT...
+//         [--tools floor,scancli,window,window-read,window-folder,list] ID=KIT...
 //
-// Tools (default floor,scancli,window,window-folder): window chooses the kit's files in
-// the open-file dialog; window-folder names the kit's files folder on
-// scan.exe's command line and scans what it lists; list only lists it, for
-// kits too large to scan in the window within the budget.
+// Tools (default floor,scancli,window,window-read,window-folder): window
+// chooses the kit's files in the open-file dialog, clicks Start and waits
+// for the totals asking only the server; window-read does the same while it
+// reads the three status panels every 20 ms and looks for a message box
+// between reads, as a test tool or an accessibility client watching the
+// window does, and takes the scan's end from the panels; window-folder
+// names the kit's files folder on scan.exe's command line and scans what it
+// lists; list only lists it, for kits too large to scan in the window
+// within the budget.
 // DIR holds floor.exe, scancli.exe and scan.exe. Each KIT is a folder that
 // make_kit wrote (base.vidb, files\, names.txt, expected.txt); the ID names
 // it in the table (the targets refer to the kits a, b and c). scan.exe is
@@ -76,7 +81,7 @@ struct Options {
   double windowBudget = 150;
   double windowLimit = 120;
   std::wstring results;
-  std::wstring tools = L"floor,scancli,window,window-folder";
+  std::wstring tools = L"floor,scancli,window,window-read,window-folder";
   std::vector<Kit> kits;
 };
 
@@ -93,6 +98,15 @@ std::wstring FullPath(const std::wstring& path) {
   std::wstring result = n > 0 && n < std::size(full) ? std::wstring(full, n) : path;
   if (!result.empty() && result.back() == L'\\') result.pop_back();
   return result;
+}
+
+// "8 000" (as the window writes its totals) to 8000.
+unsigned long long NumberIn(const std::wstring& text) {
+  unsigned long long n = 0;
+  for (const wchar_t c : text) {
+    if (c >= L'0' && c <= L'9') n = n * 10 + (unsigned long long)(c - L'0');
+  }
+  return n;
 }
 
 bool LoadKit(Kit& kit) {
@@ -143,6 +157,7 @@ struct Item {
   enum class Tool {
     FloorStart, ScancliStart, Floor, FloorNoReopen, Scancli,
     Window,        // files chosen in the dialog, then scanned
+    WindowRead,    // the same, the status panels read all along
     WindowFolder,  // the files folder on the command line, then scanned
     List,          // the files folder on the command line, listed only
   } tool;
@@ -190,7 +205,7 @@ class Bench {
       return (L"," + o_.tools + L",").find(L"," + std::wstring(tool) + L",") != std::wstring::npos;
     };
     if (wanted(L"floor")) items_.push_back({"start/floor", 0, Item::Tool::FloorStart});
-    if (wanted(L"scancli") || wanted(L"window")) {
+    if (wanted(L"scancli") || wanted(L"window") || wanted(L"window-read")) {
       items_.push_back({"start/scancli", 0, Item::Tool::ScancliStart});
     }
     for (std::size_t k = 0; k < o_.kits.size(); ++k) {
@@ -201,6 +216,7 @@ class Bench {
       }
       if (wanted(L"scancli")) items_.push_back({"scancli/" + id, k, Item::Tool::Scancli});
       if (wanted(L"window")) items_.push_back({"window/" + id, k, Item::Tool::Window});
+      if (wanted(L"window-read")) items_.push_back({"window-read/" + id, k, Item::Tool::WindowRead});
       if (wanted(L"window-folder")) {
         items_.push_back({"window-folder/" + id, k, Item::Tool::WindowFolder});
       }
@@ -208,6 +224,9 @@ class Bench {
       if (o_.before.empty()) continue;
       if (wanted(L"scancli")) items_.push_back({"scancli-before/" + id, k, Item::Tool::Scancli, true});
       if (wanted(L"window")) items_.push_back({"window-before/" + id, k, Item::Tool::Window, true});
+      if (wanted(L"window-read")) {
+        items_.push_back({"window-read-before/" + id, k, Item::Tool::WindowRead, true});
+      }
     }
   }
 
@@ -272,6 +291,7 @@ class Bench {
               kit.expected);
         return;
       case Item::Tool::Window:
+      case Item::Tool::WindowRead:
       case Item::Tool::WindowFolder:
       case Item::Tool::List:
         if (round > 0 && kit.windowSpent + kit.windowLast > o_.windowBudget) return;
@@ -281,8 +301,8 @@ class Bench {
   }
 
   static bool IsWindowTool(Item::Tool tool) {
-    return tool == Item::Tool::Window || tool == Item::Tool::WindowFolder ||
-           tool == Item::Tool::List;
+    return tool == Item::Tool::Window || tool == Item::Tool::WindowRead ||
+           tool == Item::Tool::WindowFolder || tool == Item::Tool::List;
   }
 
   // Runs a command-line program; `expected` findings are its output lines
@@ -308,11 +328,14 @@ class Bench {
     const double started = bench::Now();
     const std::wstring scanExe = kit.folder + (item.before ? L"\\scan-before.exe" : L"\\scan.exe");
     const std::wstring filesFolder = kit.folder + L"\\files";
+    const bool dialog = item.tool == Item::Tool::Window || item.tool == Item::Tool::WindowRead;
+    const bench::Watching watching = item.tool == Item::Tool::WindowRead
+                                         ? bench::Watching::ReadingPanels
+                                         : bench::Watching::Quietly;
     const bench::WindowRun run =
-        item.tool == Item::Tool::Window
-            ? bench::RunWindowScan(scanExe, filesFolder, kit.names, o_.windowLimit,
-                                   [this] { Cool(); })
-            : bench::RunWindowOnFolder(scanExe, filesFolder, kit.names.size(),
+        dialog ? bench::RunWindowScan(scanExe, filesFolder, kit.names, o_.windowLimit,
+                                      [this] { Cool(); }, watching)
+               : bench::RunWindowOnFolder(scanExe, filesFolder, kit.names.size(),
                                        item.tool == Item::Tool::WindowFolder, o_.windowLimit,
                                        [this] { Cool(); });
     kit.windowLast = bench::Now() - started;
@@ -327,12 +350,11 @@ class Bench {
       if (run.chosenPeakWorkingSet >= kit.folderPeak.chosenPeakWorkingSet) kit.folderPeak = run;
       return;
     }
-    const std::wstring findings = std::to_wstring(kit.expected);
-    const std::wstring files = std::to_wstring(kit.names.size());
     if (run.cutOff) {
       cut_.insert(item.series);
       std::fprintf(stderr, "%s: stopped after %.0f s\n", item.series.c_str(), run.scanSeconds);
-    } else if (run.findingsPanel != findings || run.filesPanel != files) {
+    } else if (NumberIn(run.findingsPanel) != kit.expected ||
+               NumberIn(run.filesPanel) != kit.names.size()) {
       Mismatch(item.series + ": the status bar shows " + Utf8(run.findingsPanel) +
                " findings in " + Utf8(run.filesPanel) + " files");
     }
@@ -342,6 +364,7 @@ class Bench {
       if (run.peakWorkingSet >= kit.folderPeak.peakWorkingSet) kit.folderPeak = run;
       return;
     }
+    if (item.tool == Item::Tool::WindowRead) return;
     timings_.Add("window-start/" + id, round, run.startSeconds);
     timings_.Add("window-choose/" + id, round, run.chooseSeconds);
     if (run.peakWorkingSet >= kit.windowPeak.peakWorkingSet) kit.windowPeak = run;
@@ -444,7 +467,9 @@ int Bench::Report() const {
       {"scancli", "scancli.exe"},
       {"scancli-before", "scancli.exe before"},
       {"window", "window, click to totals"},
-      {"window-before", "window before, click to totals"}};
+      {"window-read", "window read every 20 ms, click to totals"},
+      {"window-before", "window before, click to totals"},
+      {"window-read-before", "window before read every 20 ms, click to totals"}};
   for (const Kit& kit : o_.kits) {
     const std::string id = Utf8(kit.id);
     for (const auto& [tool, label] : kTools) {
@@ -520,12 +545,25 @@ int Bench::Report() const {
         kit.id == L"c" ? 0 : 1.05);
   }
   for (const Kit& kit : o_.kits) {
+    const std::string id = Utf8(kit.id);
+    row("window read every 20 ms / scancli.exe", id, "window-read/" + id, "scancli/" + id,
+        timings_.Ratio("window-read/" + id, "scancli/" + id, 0, scancliStart),
+        kit.id == L"c" ? 0 : 1.05);
+  }
+  for (const Kit& kit : o_.kits) {
+    const std::string id = Utf8(kit.id);
+    row("window read every 20 ms / window", id, "window-read/" + id, "window/" + id,
+        timings_.Ratio("window-read/" + id, "window/" + id, 0, 0), 0);
+  }
+  for (const Kit& kit : o_.kits) {
     if (o_.before.empty()) break;
     const std::string id = Utf8(kit.id);
     row("scancli.exe / scancli.exe before", id, "scancli/" + id, "scancli-before/" + id,
         timings_.Ratio("scancli/" + id, "scancli-before/" + id, scancliStart, scancliStart), 0);
     row("window / window before", id, "window/" + id, "window-before/" + id,
         timings_.Ratio("window/" + id, "window-before/" + id, 0, 0), 0);
+    row("window read / window before read", id, "window-read/" + id, "window-read-before/" + id,
+        timings_.Ratio("window-read/" + id, "window-read-before/" + id, 0, 0), 0);
   }
   if (const Kit* c = kitIndex(L"c")) {
     for (const wchar_t* small : {L"a", L"b"}) {
@@ -574,7 +612,7 @@ int wmain(int argc, wchar_t** argv) {
     std::fprintf(stderr,
                  "usage: drive --bin DIR [--before DIR] [--cold] [--rounds N] "
                  "[--window-budget SECONDS] [--window-limit SECONDS] [--results FILE] "
-                 "[--tools floor,scancli,window,window-folder,list] ID=KIT...\n");
+                 "[--tools floor,scancli,window,window-read,window-folder,list] ID=KIT...\n");
     return 2;
   }
   for (Kit& kit : o.kits) {

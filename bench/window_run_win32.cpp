@@ -14,6 +14,7 @@ namespace {
 
 constexpr int kFileNameCombo = 0x47C;  // cmb13, the dialog's file-name box
 constexpr DWORD kEndAskPeriodMs = 10;    // how often a scan's end is asked for
+constexpr DWORD kReadPeriodMs = 20;      // how often a reader reads the status panels
 
 // Checks `ready` every `periodMs` milliseconds or so until it holds or
 // `seconds` pass. `heldAt`, if given, gets the moment it came to hold, taken
@@ -157,24 +158,57 @@ bool FindWindowOf(const Process& scan, double started, WindowRun& run, Window& w
 
 WindowRun Close(Process& scan, const Window& w, WindowRun run);
 
+// The three status panels, as a reader sees them.
+struct Panels {
+  std::wstring text[3];
+};
+
+Panels ReadPanels(HANDLE process, HWND bar) {
+  Panels panels;
+  for (int i = 0; i < 3; ++i) panels.text[i] = PanelText(process, bar, i);
+  return panels;
+}
+
+// Reads the panels every 20 ms, looking for a message box of the program
+// between reads, as a test tool or an accessibility client does, until
+// panels 1 and 2 show other totals than `before`. The scan has ended, as
+// such a reader sees it, when the read that saw them changed came back.
+bool ReadUntilTotalsChange(const Process& scan, const Window& w, const Panels& before,
+                           double limitSeconds, double& ended) {
+  const double end = Now() + limitSeconds;
+  for (;;) {
+    const Panels now = ReadPanels(scan.Handle(), w.bar);
+    ended = Now();
+    if (now.text[1] != before.text[1] || now.text[2] != before.text[2]) return true;
+    if (TopLevelOf(scan.Id(), L"#32770")) return false;  // a message: no totals come
+    if (ended > end) return false;
+    ::Sleep(kReadPeriodMs);
+  }
+}
+
 // Clicks Start, waits for the totals, reads them and the peak memory, and
 // closes the window.
 WindowRun ScanAndClose(Process& scan, const Window& w, WindowRun run, double limitSeconds,
-                       const std::function<void()>& beforeClick) {
-  // The totals show in panels 1 and 2 once the scan has completed; Start is
-  // disabled while it runs, which is asked of the server, not of the
-  // window, so that waiting does not slow the scan down. The server serves
-  // the scan's every open and close too, one request at a time: asked every
-  // millisecond, it took about a thousand requests a second from the
-  // window's scan, a load scancli.exe's runs do not bear. Asked every 10 ms,
-  // the end is placed midway between the last two asks, within 5 ms.
+                       const std::function<void()>& beforeClick, Watching watching) {
+  const Panels before = ReadPanels(scan.Handle(), w.bar);
   beforeClick();
   const double clicked = Now();
   ::PostMessageW(w.start, BM_CLICK, 0, 0);
   double ended = 0;
-  run.cutOff = !WaitUntil(
-      [&] { return ::IsWindowEnabled(w.start) && Ask(w.bar, SB_GETTEXTLENGTHW, 2) > 0; },
-      limitSeconds, kEndAskPeriodMs, &ended);
+  if (watching == Watching::ReadingPanels) {
+    run.cutOff = !ReadUntilTotalsChange(scan, w, before, limitSeconds, ended);
+  } else {
+    // The totals show in panels 1 and 2 once the scan has completed; Start
+    // is disabled while it runs, which is asked of the server, not of the
+    // window, so that waiting does not slow the scan down. The server serves
+    // the scan's every open and close too, one request at a time: asked
+    // every millisecond, it took about a thousand requests a second from
+    // the window's scan, a load scancli.exe's runs do not bear. Asked every
+    // 10 ms, the end is placed midway between the last two asks, within 5 ms.
+    run.cutOff = !WaitUntil(
+        [&] { return ::IsWindowEnabled(w.start) && Ask(w.bar, SB_GETTEXTLENGTHW, 2) > 0; },
+        limitSeconds, kEndAskPeriodMs, &ended);
+  }
   run.scanSeconds = (run.cutOff ? Now() : ended) - clicked;
 
   if (!run.cutOff) {
@@ -199,7 +233,7 @@ WindowRun Close(Process& scan, const Window& w, WindowRun run) {
 
 WindowRun RunWindowScan(const std::wstring& scanExe, const std::wstring& filesFolder,
                         const std::vector<std::wstring>& names, double limitSeconds,
-                        const std::function<void()>& beforeClick) {
+                        const std::function<void()>& beforeClick, Watching watching) {
   constexpr double kTimeout = 900;  // for every step but the scan
   WindowRun run;
   const double started = Now();
@@ -234,7 +268,7 @@ WindowRun RunWindowScan(const std::wstring& scanExe, const std::wstring& filesFo
   run.chooseSeconds = Now() - chosen;
   ::WaitForInputIdle(scan.Handle(), 10000);
   run.chosenPeakWorkingSet = MemoryOf(scan.Handle()).PeakWorkingSetSize;
-  return ScanAndClose(scan, w, run, limitSeconds, beforeClick);
+  return ScanAndClose(scan, w, run, limitSeconds, beforeClick, watching);
 }
 
 WindowRun RunWindowOnFolder(const std::wstring& scanExe, const std::wstring& filesFolder,
@@ -259,7 +293,7 @@ WindowRun RunWindowOnFolder(const std::wstring& scanExe, const std::wstring& fil
   ::WaitForInputIdle(program.Handle(), 10000);
   run.chosenPeakWorkingSet = MemoryOf(program.Handle()).PeakWorkingSetSize;
   if (!scan) return Close(program, w, run);
-  return ScanAndClose(program, w, run, limitSeconds, beforeClick);
+  return ScanAndClose(program, w, run, limitSeconds, beforeClick, Watching::Quietly);
 }
 
 }  // namespace bench

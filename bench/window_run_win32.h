@@ -11,6 +11,18 @@
 
 namespace bench {
 
+// How the scan is watched from outside while it runs.
+enum class Watching {
+  // Only the server is asked whether Start is enabled again, every 10 ms:
+  // the window itself is sent nothing until its scan is over.
+  Quietly,
+  // As a test tool or an accessibility client reads it: every 20 ms the
+  // three status panels are read (SB_GETTEXTW, each a message the window
+  // must answer) and a message box of the program is looked for, until
+  // the panels show other totals than before the click.
+  ReadingPanels,
+};
+
 struct WindowRun {
   bool ok = false;
   std::string failure;           // what went wrong, when not ok
@@ -35,7 +47,8 @@ struct WindowRun {
 // Start (to drop the caches for a cold scan, say).
 WindowRun RunWindowScan(const std::wstring& scanExe, const std::wstring& filesFolder,
                         const std::vector<std::wstring>& names, double limitSeconds,
-                        const std::function<void()>& beforeClick = [] {});
+                        const std::function<void()>& beforeClick = [] {},
+                        Watching watching = Watching::Quietly);
 
 // The same with `filesFolder` on scan.exe's command line instead of the
 // dialog: the window lists the folder's tree, which holds `files` files.

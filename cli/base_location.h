@@ -1,8 +1,7 @@
 #pragma once
-// Where scancli finds the signature base, and how it says that it is missing.
+// Where scancli finds the signature base.
 
 #include <optional>
-#include <string>
 
 #include "scan/file_system.h"
 
@@ -10,13 +9,10 @@ namespace scancli {
 
 struct BaseLocation {
   scan::Path path;
-  std::string notFoundMessage;  // UTF-8, the system's not-found text for this path
 };
 
 // `given` (from --base) if there is one, else base.vidb in the folder of
-// `executable`, as the window finds it. For the default base the message is
-// exactly the window's; for a given path it is the same text with that path
-// in place of folder and file name.
+// `executable`, as the window finds it.
 BaseLocation LocateBase(const std::optional<scan::Path>& given, const scan::Path& executable);
 
 }  // namespace scancli

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "cli/utf8.h"
+#include "scan/account_texts.h"
 
 namespace scancli {
 
@@ -16,8 +17,10 @@ void ProgressLine::Update(std::size_t done) {
   if (!enabled_) return;
   const auto now = clock_();
   if (everDrawn_ && now - lastDrawn_ < kInterval) return;
+  // "Пройдено", not "Проверено": a file whose turn is over may not have
+  // been checked, and the summary's "Проверено:" counts only those that were.
   const std::string text =
-      "scancli: Проверено: " + std::to_string(done) + " из " + std::to_string(total_);
+      "scancli: Пройдено: " + scan::Grouped(done) + " из " + scan::Grouped(total_);
   const std::size_t width = CodePointCount(text);
   // Carriage return and overwrite, padded to the widest text drawn so far
   // (Clear keeps that width), so that no tail of an earlier, longer line is

@@ -6,25 +6,12 @@
 namespace scancli {
 namespace {
 
-// The JSON summary's "outcome": "stopped" for a scan that the user, or the
-// base's absence, ended before it was done; "error" for a base that failed
-// while it was read.
-const char* OutcomeName(scan::ScanEnd end) {
-  switch (end) {
-    case scan::ScanEnd::Completed: return "completed";
-    case scan::ScanEnd::Stopped:
-    case scan::ScanEnd::BaseMissing:
-    case scan::ScanEnd::NoRecords: return "stopped";
-    case scan::ScanEnd::BaseFailed: return "error";
-  }
-  return "error";
-}
-
 // What a scan that ended early left: ", осталось файлов: 3, папок: 2".
 std::string LeftOver(const scan::ScanAccount& a) {
-  std::string left = ", осталось файлов: " + std::to_string(a.NotReached());
-  if (a.foldersNotListed > 0) left += ", папок: " + std::to_string(a.foldersNotListed);
-  if (a.namedNotLooked > 0) left += ", названных путей: " + std::to_string(a.namedNotLooked);
+  using scan::Grouped;
+  std::string left = ", осталось файлов: " + Grouped(a.NotReached());
+  if (a.foldersNotListed > 0) left += ", папок: " + Grouped(a.foldersNotListed);
+  if (a.namedNotLooked > 0) left += ", названных путей: " + Grouped(a.namedNotLooked);
   return left;
 }
 
@@ -83,12 +70,16 @@ void Report::Message(const std::string& utf8) {
 void Report::Summary(const scan::ScanAccount& a, const std::string& message) {
   if (quiet_) return;
   if (format_ == OutputFormat::Human) {
+    using scan::Grouped;
     Flush();
+    // "Файлов" is the files the run was given, as in the window's status
+    // bar, however far the scan got; "Проверено" those it checked.
     err_ << "scancli: ----------- ИТОГИ ПРОВЕРКИ -----------\n"
-         << "scancli: В базе: " << a.records << '\n'
-         << "scancli: Файлов: " << a.Reached() << '\n'
-         << "scancli: Найдено: " << a.findings << '\n'
-         << "scancli: Не проверено: " << a.unchecked.size() << '\n';
+         << "scancli: В базе: " << Grouped(a.records) << '\n'
+         << "scancli: Файлов: " << Grouped(a.given) << '\n'
+         << "scancli: Проверено: " << Grouped(a.checked) << '\n'
+         << "scancli: Найдено: " << Grouped(a.findings) << '\n'
+         << "scancli: Не проверено: " << Grouped(a.unchecked.size()) << '\n';
     if (a.EndedEarly()) err_ << "scancli: " << scan::EndingText(a) << LeftOver(a) << '\n';
     err_ << std::flush;
     return;
@@ -102,7 +93,7 @@ void Report::Summary(const scan::ScanAccount& a, const std::string& message) {
                      ",\"unreached_named\":" + std::to_string(a.namedNotLooked) +
                      ",\"findings\":" + std::to_string(a.findings) +
                      ",\"unchecked\":" + std::to_string(a.unchecked.size()) + ",\"outcome\":\"" +
-                     OutcomeName(a.end) + "\",\"message\":";
+                     scan::ReadingOf(a.end).name + "\",\"message\":";
   if (a.EndedEarly()) {
     AppendJsonString(line, message);
   } else {

@@ -134,40 +134,12 @@ int WriteOut(const std::string& text, std::ostream& out, std::ostream& err,
   return kExitError;
 }
 
-// The window's not-found text for the base, with the reason the system gave.
-std::string BaseNotFound(const BaseLocation& base, std::optional<scan::IoError> why) {
-  return why ? base.notFoundMessage + " Причина: " + scan::UncheckedReason(*why) : base.notFoundMessage;
-}
-
-// The base, open, with its record count; or why a scan cannot use it.
-struct OpenedBase {
-  std::unique_ptr<scan::RandomAccessFile> file;
-  std::uint64_t records = 0;
-};
-struct UnusableBase {
-  scan::ScanEnd end;      // BaseMissing, or NoRecords
-  std::uint64_t bytes;    // the size of a base without records
-  std::string message;
-};
-
-std::variant<OpenedBase, UnusableBase> OpenTheBase(const BaseLocation& base, scan::FileSystem& fs) {
-  auto file = scan::OpenBase(fs, base.path);
-  if (!file) return UnusableBase{scan::ScanEnd::BaseMissing, 0, BaseNotFound(base, file.error())};
-  OpenedBase opened{std::move(*file), 0};
-  opened.records = scan::RecordCountOf(*opened.file);
-  if (opened.records == 0) {
-    const std::uint64_t bytes = opened.file->Size();
-    return UnusableBase{scan::ScanEnd::NoRecords, bytes, ToUtf8(scan::NoRecordsMessage(base.path, bytes))};
-  }
-  return opened;
-}
-
 int ExportYara(const BaseLocation& base, scan::FileSystem& fs, std::ostream& out,
                std::ostream& err, const CliEnvironment& env) {
   Report report(OutputFormat::Human, true, Flushing::EachLine, out, err);
   auto file = scan::OpenBase(fs, base.path);
   if (!file) {
-    report.Message(BaseNotFound(base, file.error()));
+    report.Message(ToUtf8(scan::UnopenedBaseMessage(base.path, file.error())));
     return kExitError;
   }
   // A base without records gives no rules; that is said, and is no error.
@@ -272,35 +244,12 @@ class FolderWalkReport final : public scan::WalkObserver {
   bool hinted_ = false;
 };
 
-// Why a scan ended early, in the words the window uses; empty for a scan
-// that completed or was stopped.
-std::string EndingMessage(const scan::ScanAccount& account, const BaseLocation& base,
-                          scan::FileSystem& fs) {
-  switch (account.end) {
-    case scan::ScanEnd::Completed:
-    case scan::ScanEnd::Stopped: return {};
-    case scan::ScanEnd::BaseMissing: {
-      auto again = scan::OpenBase(fs, base.path);  // for the reason the system gives now
-      return BaseNotFound(base, again ? std::nullopt : std::optional<scan::IoError>(again.error()));
-    }
-    case scan::ScanEnd::NoRecords:
-      return ToUtf8(scan::NoRecordsMessage(base.path, account.baseBytes));
-    case scan::ScanEnd::BaseFailed: {
-      std::string message = scan::IoErrorBoxText(account.error.code);
-      if (account.error.code == scan::kReadBeyondEndOfFile) {
-        message += " База " + PrintablePath(base.path) + " стала короче, чем при запуске.";
-      }
-      return message;
-    }
-  }
-  return {};
-}
-
 // Says how the run ended: the message of a run that ended early, the
 // summary of the scan's account, and what became of standard output;
 // returns the exit status.
-int Finish(const scan::ScanAccount& account, std::string message, const StopSignal& stop,
+int Finish(const scan::ScanAccount& account, const BaseLocation& base, const StopSignal& stop,
            Report& report, const CliEnvironment& env) {
+  std::string message = ToUtf8(scan::EndingMessage(account, base.path));
   std::optional<OutputFailure> failure;
   if (report.outputFailed()) failure = FailureOf(env);
   if (failure && failure->pipeClosed) return kExitError;  // its reader wants nothing more
@@ -332,21 +281,19 @@ int Scan(const Options& options, const BaseLocation& base, const std::vector<Nat
   for (const NamedForms::Respelt& r : forms.respelt()) report.Message(RespeltNotice(r.named, r.read));
   report.ShowPathsAs(std::move(forms));
 
-  // Measured once, as the window does at start-up; a base missing now would
-  // stop the scan at its first file anyway, and one without records gives
-  // nothing to compare with: either way no file is checked.
-  auto opened = OpenTheBase(base, fs);
-  if (auto* unusable = std::get_if<UnusableBase>(&opened)) {
+  // Measured at the start, as the window does at every Начать: a base
+  // missing now, held by another program, or without records, would leave
+  // no file checked.
+  const scan::BaseMeasure measure = scan::MeasureBase(fs, base.path);
+  if (measure.Unusable()) {
     // No folder is listed for a scan that cannot run, but the named paths
     // are told apart, so that the summary counts folders as folders.
     scan::WalkObserver quiet;
     scan::ScanAccount account = scan::UnscannedAccount(
-        scan::ExpandNamedPaths(fs, named, scan::Depth::NamedOnly, quiet), unusable->end);
-    account.baseBytes = unusable->bytes;
-    return Finish(account, std::move(unusable->message), stop, report, env);
+        scan::ExpandNamedPaths(fs, named, scan::Depth::NamedOnly, quiet), scan::ScanEnd::Completed);
+    measure.EndScan(account);
+    return Finish(account, base, stop, report, env);
   }
-  const std::uint64_t records = std::get<OpenedBase>(opened).records;
-  std::get<OpenedBase>(opened).file.reset();  // the scan opens it afresh for every file
 
   FolderWalkReport walkReport(report, stop, !options.quiet);
   scan::WalkResult walked = scan::ExpandNamedPaths(
@@ -355,18 +302,18 @@ int Scan(const Options& options, const BaseLocation& base, const std::vector<Nat
     // Nothing is checked once the run is to stop; what the walk found and
     // what it did not get to are counted as not reached.
     scan::ScanAccount account = scan::UnscannedAccount(std::move(walked), scan::ScanEnd::Stopped);
-    account.records = records;
-    return Finish(account, {}, stop, report, env);
+    account.records = measure.Records();
+    return Finish(account, base, stop, report, env);
   }
 
   ProgressLine progress(err, env.errorIsTerminal && !options.quiet, walked.files.size(), env.clock);
   CliObserver observer(report, progress, stop);
   const scan::ScanAccount account =
-      scan::ScanFiles(scan::FixedFileList::Of(std::move(walked.files)), records, base.path, observer,
+      scan::ScanFiles(scan::FixedFileList::Of(std::move(walked.files)), measure, base.path, observer,
                       fs, std::move(walked.unreadable));
   progress.Clear();
   report.Flush();
-  return Finish(account, EndingMessage(account, base, fs), stop, report, env);
+  return Finish(account, base, stop, report, env);
 }
 
 }  // namespace

@@ -180,6 +180,7 @@ const char* EndName(ScanEnd end) {
     case ScanEnd::Completed: return "completed";
     case ScanEnd::Stopped: return "stopped";
     case ScanEnd::BaseMissing: return "base missing";
+    case ScanEnd::BaseUnreadable: return "base unreadable";
     case ScanEnd::BaseFailed: return "base failed";
     case ScanEnd::NoRecords: return "no records";
   }
@@ -198,6 +199,16 @@ std::string AccountLine(const ScanAccount& a) {
   return out.str();
 }
 
+// The base as a front end measured it when the scan started: its count as
+// the scenario has it, which may be other than what the base holds by the
+// time the scan reads it.
+BaseMeasure MeasureOf(const Scenario& s) {
+  if (!s.baseExists) return {0, IoError{kFileNotFound}};
+  if (s.baseOpenError) return {0, *s.baseOpenError};
+  if (s.recordCount == s.base.size() / kRecordSize) return {s.base.size(), std::nullopt};
+  return BaseMeasure::OfRecords(s.recordCount);
+}
+
 }  // namespace
 
 bool Transcript::operator==(const Transcript& o) const {
@@ -209,7 +220,7 @@ Transcript Play(const Scenario& scenario, ScanFunction scan) {
   World world(scenario);
   ScriptedRecorder recorder(world);
   Transcript t;
-  t.account = scan(world.list(), scenario.recordCount, kBasePath, recorder, world.fs());
+  t.account = scan(world.list(), MeasureOf(scenario), kBasePath, recorder, world.fs());
   t.events = std::move(recorder.events);
   t.filesLeftOpen = world.fs().OpenCount();
   return t;

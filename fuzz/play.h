@@ -10,8 +10,8 @@
 
 namespace scan::fuzzing {
 
-using ScanFunction = ScanAccount (*)(const FileList&, std::uint64_t, const Path&, ScanObserver&,
-                                     FileSystem&);
+using ScanFunction = ScanAccount (*)(const FileList&, const BaseMeasure&, const Path&,
+                                     ScanObserver&, FileSystem&);
 
 struct Transcript {
   std::vector<std::string> events;  // one line per notification

@@ -28,8 +28,9 @@ std::string_view NameOf(std::uint64_t record) {
 
 }  // namespace
 
-ScanAccount ReferenceScanFiles(const FileList& files, std::uint64_t baseRecordCount,
+ScanAccount ReferenceScanFiles(const FileList& files, const BaseMeasure& measured,
                                const Path& basePath, ScanObserver& observer, FileSystem& fs) {
+  const std::uint64_t baseRecordCount = measured.bytes / kLength;
   ScanAccount account;
   account.records = baseRecordCount;
   account.given = files.Count();
@@ -49,19 +50,23 @@ ScanAccount ReferenceScanFiles(const FileList& files, std::uint64_t baseRecordCo
     observer.TurnEnded(account);
   };
 
-  // Nothing to compare with: no file is checked, and the base is looked for
-  // only to tell a missing one from an empty one.
+  // A base that is not there, or is there but cannot be opened.
+  const auto unopened = [&](IoError why) {
+    const bool missing = why.code == kFileNotFound || why.code == kPathNotFound;
+    return end(missing ? Kind::BaseMissing : Kind::BaseUnreadable, why);
+  };
+
+  // Nothing to compare with: no file is checked.
+  if (measured.unopened) return unopened(*measured.unopened);
   if (baseRecordCount == 0) {
-    auto base = fs.OpenForReading(basePath, Sharing::ReadWriteDelete);
-    if (!base) return end(Kind::BaseMissing);
-    account.baseBytes = (*base)->Size();
+    account.baseBytes = measured.bytes;
     return end(Kind::NoRecords);
   }
 
   for (std::size_t position = 0; position < account.given; ++position) {
     if (!observer.EntryStarting(position)) return end(Kind::Stopped);
     auto base = fs.OpenForReading(basePath, Sharing::ReadWriteDelete);
-    if (!base) return end(Kind::BaseMissing);
+    if (!base) return unopened(base.error());
 
     const std::optional<Path> path = files.At(position);
     if (!path) {

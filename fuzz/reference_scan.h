@@ -12,7 +12,7 @@ namespace scan::fuzzing {
 
 // Takes the same arguments as ScanFiles and must report exactly the same
 // notifications, in the same order, and the same account.
-ScanAccount ReferenceScanFiles(const FileList& files, std::uint64_t baseRecordCount,
+ScanAccount ReferenceScanFiles(const FileList& files, const BaseMeasure& base,
                                const Path& basePath, ScanObserver& observer, FileSystem& fs);
 
 }  // namespace scan::fuzzing

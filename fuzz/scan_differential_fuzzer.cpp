@@ -14,18 +14,19 @@ namespace {
 
 using namespace scan::fuzzing;
 
-scan::ScanAccount CoreScan(const scan::FileList& files, std::uint64_t count, const scan::Path& base,
-                     scan::ScanObserver& observer, scan::FileSystem& fs) {
-  return scan::ScanFiles(files, count, base, observer, fs);
+scan::ScanAccount CoreScan(const scan::FileList& files, const scan::BaseMeasure& measure,
+                           const scan::Path& base, scan::ScanObserver& observer,
+                           scan::FileSystem& fs) {
+  return scan::ScanFiles(files, measure, base, observer, fs);
 }
 
 // The same scan reading two entries ahead, on its own thread so that every
 // play is the same: the read-ahead must change nothing the scan reports.
-scan::ScanAccount CoreScanReadingAhead(const scan::FileList& files, std::uint64_t count,
-                                       const scan::Path& base, scan::ScanObserver& observer,
-                                       scan::FileSystem& fs) {
+scan::ScanAccount CoreScanReadingAhead(const scan::FileList& files,
+                                       const scan::BaseMeasure& measure, const scan::Path& base,
+                                       scan::ScanObserver& observer, scan::FileSystem& fs) {
   scan::testing::ReadAheadSpy ahead(fs, scan::testing::OnScanThread(2));
-  return scan::ScanFiles(files, count, base, observer, ahead);
+  return scan::ScanFiles(files, measure, base, observer, ahead);
 }
 
 void Disagree(const char* what, const Transcript& expected, const Transcript& actual) {

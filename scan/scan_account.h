@@ -29,15 +29,21 @@ struct UncheckedItem {
   UncheckedAt at = UncheckedAt::Open;
 };
 
+// How a scan ended. Each ending has one name and one set of words, kept
+// with the account's other texts (scan/account_texts.h), which every
+// rendering uses.
 enum class ScanEnd {
-  Completed,    // every file of the list had its turn
-  Stopped,      // stopped before the list's end: by the user (Esc, Ctrl+C, a
-                // close), or because the report could no longer be written
-  BaseMissing,  // the base could not be opened at the start of some file's turn
-  BaseFailed,   // reading the base failed: it has become shorter than measured
-                // (kReadBeyondEndOfFile), or the device failed (`error`)
-  NoRecords,    // the base holds no record: nothing could be compared, so no
-                // file was checked
+  Completed,       // every file of the list had its turn
+  Stopped,         // stopped before the list's end: by the user (Esc, Ctrl+C, a
+                   // close), or because the report could no longer be written
+  BaseMissing,     // no base at its path, at the scan's start or at the start
+                   // of some file's turn
+  BaseUnreadable,  // the base is there, but could not be opened (`error`: held
+                   // by another program without sharing, no access, a folder)
+  BaseFailed,      // reading the base failed: it has become shorter than measured
+                   // (kReadBeyondEndOfFile), or the device failed (`error`)
+  NoRecords,       // the base holds no record: nothing could be compared, so no
+                   // file was checked
 };
 
 struct ScanAccount {
@@ -56,7 +62,8 @@ struct ScanAccount {
   std::uint64_t foldersNotListed = 0;
   std::uint64_t namedNotLooked = 0;
   ScanEnd end = ScanEnd::Completed;
-  IoError error;                 // BaseFailed: how reading the base failed
+  IoError error;                 // BaseMissing, BaseUnreadable, BaseFailed: why the
+                                 // base could not be opened, or how reading it failed
   std::uint64_t baseBytes = 0;   // NoRecords: the size of the base
 
   void AddUnchecked(UncheckedItem item);

@@ -14,16 +14,21 @@ namespace {
 // One scan: its account, and the base's records, carry from entry to entry.
 class Scan {
  public:
-  Scan(std::uint64_t baseRecordCount, const Path& basePath, ScanObserver& observer, FileSystem& fs)
-      : recordCount_(baseRecordCount), basePath_(basePath), observer_(observer), fs_(fs) {
-    account_.records = baseRecordCount;
+  Scan(const BaseMeasure& base, const Path& basePath, ScanObserver& observer, FileSystem& fs)
+      : measure_(base), recordCount_(base.Records()), basePath_(basePath), observer_(observer), fs_(fs) {
+    account_.records = recordCount_;
   }
 
   ScanAccount Run(const FileList& files, std::vector<UncheckedItem> listUnchecked) {
     const std::size_t count = files.Count();
     account_.given = count;
     for (UncheckedItem& folder : listUnchecked) account_.AddUnchecked(std::move(folder));
-    if (recordCount_ == 0) return NothingToCompare();
+    // With no record there is nothing to compare a probe with, and a file
+    // whose probes were not compared is not checked: no entry has its turn.
+    if (measure_.Unusable()) {
+      measure_.EndScan(account_);
+      return std::move(account_);
+    }
     // Fetches what the next entries' turns will read while this one's runs;
     // it stops with the scan, however the scan ends.
     ReadAhead readAhead(files, count, fs_);
@@ -36,7 +41,7 @@ class Scan {
       // The base is opened afresh for every entry, so that a base removed
       // during the scan is noticed at the next entry.
       auto base = OpenBase(fs_, basePath_);
-      if (!base) return End(ScanEnd::BaseMissing);
+      if (!base) return End(UnopenedBaseEnd(base.error()), base.error());
 
       // The path is fetched once: the list may change while this entry is
       // probed, and all of its notifications must name the same file.
@@ -59,17 +64,6 @@ class Scan {
   void EndsHere(ScanEnd end, IoError error = {}) {
     account_.end = end;
     account_.error = error;
-  }
-
-  // With no record there is nothing to compare a probe with, and a file
-  // whose probes were not compared is not checked: no entry has its turn.
-  // The base is looked for all the same, so that a missing one is said to
-  // be missing.
-  ScanAccount NothingToCompare() {
-    auto base = OpenBase(fs_, basePath_);
-    if (!base) return End(ScanEnd::BaseMissing);
-    account_.baseBytes = (*base)->Size();
-    return End(ScanEnd::NoRecords);
   }
 
   // The turn of one entry that could not be checked is over.
@@ -154,6 +148,7 @@ class Scan {
     return offset >= size ? 0 : std::min<std::uint64_t>(kRecordSize, size - offset);
   }
 
+  const BaseMeasure measure_;
   const std::uint64_t recordCount_;
   const Path& basePath_;
   ScanObserver& observer_;
@@ -164,10 +159,10 @@ class Scan {
 
 }  // namespace
 
-ScanAccount ScanFiles(const FileList& files, std::uint64_t baseRecordCount, const Path& basePath,
+ScanAccount ScanFiles(const FileList& files, const BaseMeasure& base, const Path& basePath,
                       ScanObserver& observer, FileSystem& fs,
                       std::vector<UncheckedItem> listUnchecked) {
-  return Scan(baseRecordCount, basePath, observer, fs).Run(files, std::move(listUnchecked));
+  return Scan(base, basePath, observer, fs).Run(files, std::move(listUnchecked));
 }
 
 }  // namespace scan

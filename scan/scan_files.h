@@ -122,20 +122,22 @@ class ScanObserver {
   virtual void TurnEnded(const ScanAccount& /*soFar*/) {}
 };
 
-// Checks every entry of `files`, in list order, against the first
-// `baseRecordCount` records of the base at `basePath`, and returns the
-// scan's account. `listUnchecked` are the folders the walk that made the
-// list could not read: every scan of the list reports them unchecked.
+// Checks every entry of `files`, in list order, against the records of the
+// base at `basePath` as `base` measured it at the scan's start
+// (MeasureBase), and returns the scan's account. `listUnchecked` are the
+// folders the walk that made the list could not read: every scan of the
+// list reports them unchecked.
 //
-// The base is opened afresh for every entry, so one removed during a scan is
-// noticed at the next entry (BaseMissing), and every result of an entry's
-// turn reflects the base as it is then. Records past the end of a base that
-// has shrunk below `baseRecordCount` records end the scan (BaseFailed, with
-// kReadBeyondEndOfFile), after the whole records that are still there have
-// been compared. With no record to compare with, no entry has its turn: the
-// scan ends NoRecords (or BaseMissing, if the base is not there either).
+// A base the measure found unusable (missing, unreadable, without a record)
+// ends the scan before any entry has its turn, with that ending. Otherwise
+// the base is opened afresh for every entry, so one removed during a scan
+// is noticed at the next entry (BaseMissing; BaseUnreadable if it is there
+// but cannot be opened), and every result of an entry's turn reflects the
+// base as it is then. Records past the end of a base that has shrunk below
+// the measured count end the scan (BaseFailed, with kReadBeyondEndOfFile),
+// after the whole records that are still there have been compared.
 // Findings come ordered by entry, then probe offset, then record number.
-ScanAccount ScanFiles(const FileList& files, std::uint64_t baseRecordCount, const Path& basePath,
+ScanAccount ScanFiles(const FileList& files, const BaseMeasure& base, const Path& basePath,
                       ScanObserver& observer, FileSystem& fs = OsFileSystem(),
                       std::vector<UncheckedItem> listUnchecked = {});
 

@@ -43,8 +43,8 @@ std::string_view DetectionName(std::uint64_t recordNumber) {
   return {};
 }
 
-Path::string_type NotFoundMessage(const Path& appDir) {
-  return Native(u8"Файл ") + appDir.native() + Native(kBaseFileName) + Native(u8" не найден.");
+Path::string_type NotFoundMessage(const Path& basePath) {
+  return Native(u8"Файл ") + basePath.native() + Native(u8" не найден.");
 }
 
 Path::string_type NoRecordsMessage(const Path& basePath, std::uint64_t bytes) {
@@ -61,10 +61,29 @@ std::uint64_t RecordCountOf(const RandomAccessFile& base) {
   return base.Size() / kRecordSize;
 }
 
-std::optional<std::uint64_t> MeasureBase(FileSystem& fs, const Path& basePath) {
+std::optional<ScanEnd> BaseMeasure::Unusable() const {
+  if (unopened) return UnopenedBaseEnd(*unopened);
+  if (Records() == 0) return ScanEnd::NoRecords;
+  return std::nullopt;
+}
+
+void BaseMeasure::EndScan(ScanAccount& account) const {
+  account.end = Unusable().value_or(ScanEnd::Completed);
+  account.error = unopened.value_or(IoError{});
+  account.baseBytes = bytes;
+}
+
+BaseMeasure MeasureBase(FileSystem& fs, const Path& basePath) {
   auto base = OpenBase(fs, basePath);
-  if (!base) return std::nullopt;
-  return RecordCountOf(**base);
+  if (!base) return {0, base.error()};
+  return {(*base)->Size(), std::nullopt};
+}
+
+ScanEnd UnopenedBaseEnd(IoError why) {
+  // A base held by an updater, or one the user may not read, is there: to
+  // call it missing would send the user looking for a file that exists.
+  const bool nothingThere = why.code == kFileNotFound || why.code == kPathNotFound;
+  return nothingThere ? ScanEnd::BaseMissing : ScanEnd::BaseUnreadable;
 }
 
 }  // namespace scan

@@ -12,6 +12,7 @@
 #include <string_view>
 
 #include "scan/file_system.h"
+#include "scan/scan_account.h"
 
 namespace scan {
 
@@ -35,8 +36,9 @@ Path BasePathOf(const Path& appDir);
 // empty from record 6 on.
 std::string_view DetectionName(std::uint64_t recordNumber);
 
-// "Файл <appDir>base.vidb не найден.", in the platform's path encoding.
-Path::string_type NotFoundMessage(const Path& appDir);
+// "Файл <basePath> не найден." (for the base beside the program, "Файл
+// <AppDir>base.vidb не найден."), in the platform's path encoding.
+Path::string_type NotFoundMessage(const Path& basePath);
 
 // "В базе <basePath> нет ни одной записи (<bytes> байт, а запись занимает
 // 20): проверять не с чем.", in the platform's path encoding: a base
@@ -51,9 +53,35 @@ Result<std::unique_ptr<RandomAccessFile>> OpenBase(FileSystem& fs, const Path& b
 // The number of whole records in an open base: its size divided by 20.
 std::uint64_t RecordCountOf(const RandomAccessFile& base);
 
-// Opens the base, takes its record count and closes it again; nothing if the
-// base cannot be opened. The size is taken as the file is opened, so a
-// failure to take it counts as not found too.
-std::optional<std::uint64_t> MeasureBase(FileSystem& fs, const Path& basePath);
+// The base as a scan finds it at its start: its size, or why it could not
+// be opened. Both programs measure it at the start of every scan (and the
+// window at start-up), so that a base replaced since the last scan, by an
+// update with more records or fewer, is the one every probe is compared
+// with, and a base that cannot be used is said to be so before any file.
+struct BaseMeasure {
+  std::uint64_t bytes = 0;          // its size, if it could be opened
+  std::optional<IoError> unopened;  // why it could not be opened
+
+  // A base of `records` whole records, as a measure finds it.
+  static BaseMeasure OfRecords(std::uint64_t records) { return {records * kRecordSize, {}}; }
+
+  std::uint64_t Records() const { return bytes / kRecordSize; }
+  // How a scan with this base ends before any file: BaseMissing (nothing
+  // at its path), BaseUnreadable (there, but it could not be opened) or
+  // NoRecords (under 20 bytes); nothing for a base a scan can compare with.
+  std::optional<ScanEnd> Unusable() const;
+  // For a base a scan cannot use: puts in `account` how that scan ended,
+  // with why the base could not be opened, or its size.
+  void EndScan(ScanAccount& account) const;
+};
+
+// Opens the base, takes its size and closes it again. The size is taken as
+// the file is opened, so a failure to take it is a failure to open.
+BaseMeasure MeasureBase(FileSystem& fs, const Path& basePath);
+
+// The ending of a scan whose base could not be opened for `why`:
+// BaseMissing when nothing is at its path (or on the way to it),
+// BaseUnreadable for everything else.
+ScanEnd UnopenedBaseEnd(IoError why);
 
 }  // namespace scan

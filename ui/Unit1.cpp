@@ -36,7 +36,8 @@ constexpr int kTabHeight = 20;  // leaves the report page 425 x 171
 constexpr int kUncheckedColumns[] = {91, 140, 180};
 const wchar_t* const kUncheckedHeader[] = {L"Файл", L"Папка", L"Причина"};
 
-std::wstring Decimal(std::uint64_t n) { return std::to_wstring(n); }
+// Numbers as both programs write them: "3 000".
+std::wstring Grouped(std::uint64_t n) { return vcl::Widen(scan::Grouped(n)); }
 
 // A path as people know it: the list and Label2 show paths so, while the
 // scan opens them in the exact form it was given. String work only: made
@@ -85,8 +86,8 @@ class TForm1::ScanView final : public scan::ScanObserver {
 
   bool ProbeAnnounced(const scan::Path& path) override {
     // Four probes a file: its path is shown at the first.
-    if (!pathShown_) {
-      pathShown_ = true;
+    if (!probed_) {
+      probed_ = &path;
       form_.Label2.SetText(Familiar(path.native()));
     }
     pump_.IfDue();
@@ -108,6 +109,10 @@ class TForm1::ScanView final : public scan::ScanObserver {
   void FileFinished(const scan::Path&) override { PathDone(); }
   void ReadFailed(const scan::Path&, scan::IoError) override { PathDone(); }
 
+  // Label2 shows the file being probed again (empty between files), after
+  // a listing inside the scan named its folders there.
+  void ShowFileAgain() { form_.Label2.SetText(probed_ ? Familiar(probed_->native()) : L""); }
+
   // The button is told only when its bar moves by a thousandth or more.
   void TurnEnded(const scan::ScanAccount& soFar) override {
     const std::uint64_t done = std::min(soFar.Reached(), total_);
@@ -120,13 +125,15 @@ class TForm1::ScanView final : public scan::ScanObserver {
  private:
   // Label2 is empty between files.
   void PathDone() {
-    pathShown_ = false;
+    probed_ = nullptr;
     form_.Label2.SetText(L"");
   }
 
   TForm1& form_;
   EventPump pump_;
-  bool pathShown_ = false;  // Label2 shows the path of the file being probed
+  // The file being probed, whose path Label2 shows; it lives as long as
+  // the file's turn, which ends before the scan reports it done.
+  const scan::Path* probed_ = nullptr;
   const std::uint64_t total_;
   std::uint64_t shownStep_ = 0;
 };
@@ -225,16 +232,18 @@ TForm1::~TForm1() {
 
 void TForm1::FormCreate() {
   AppDir = scan::AppDirOf(executable_);
-  BaseRecordCount = 0;
-  if (!MeasureTheBase()) vcl::ShowMessage(scan::NotFoundMessage(AppDir), Handle());
+  const scan::BaseMeasure base = MeasureTheBase();
+  if (base.unopened) {
+    vcl::ShowMessage(scan::UnopenedBaseMessage(scan::BasePathOf(AppDir), *base.unopened), Handle());
+  }
 }
 
-bool TForm1::MeasureTheBase() {
-  const auto count = scan::MeasureBase(fs_, scan::BasePathOf(AppDir));
-  if (!count) return false;
-  BaseRecordCount = *count;
-  SBar1.SetPanelText(0, L"В базе: " + Decimal(BaseRecordCount));
-  return true;
+scan::BaseMeasure TForm1::MeasureTheBase() {
+  const scan::BaseMeasure base = scan::MeasureBase(fs_, scan::BasePathOf(AppDir));
+  BaseRecordCount = base.Records();
+  // A base that could not be opened has no size to show.
+  SBar1.SetPanelText(0, base.unopened ? L"" : L"В базе: " + Grouped(BaseRecordCount));
+  return base;
 }
 
 void TForm1::SpeedButton1Click() {
@@ -244,10 +253,7 @@ void TForm1::SpeedButton1Click() {
     return;
   }
   std::vector<std::wstring> files = ODialog1.Files();
-  Carry(run_.DialogChosen(!files.empty()), [&] {
-    ListBox2.SetItems(std::move(files));
-    unreadableFolders_.clear();
-  });
+  Carry(run_.DialogChosen(!files.empty()), [&] { TakeList(std::move(files), {}); });
 }
 
 void TForm1::ListFiles(std::vector<scan::Path::string_type> named) {
@@ -255,9 +261,6 @@ void TForm1::ListFiles(std::vector<scan::Path::string_type> named) {
 }
 
 void TForm1::RunListings(WindowRun::NamedPaths paths) {
-  // Label2 names each folder as it is listed; what it showed before comes
-  // back unless the run has something to say.
-  const std::wstring labelBefore = Label2.Text();
   UpdateStartButton();
   for (;;) {
     ListingView view(*this);
@@ -266,10 +269,11 @@ void TForm1::RunListings(WindowRun::NamedPaths paths) {
       walked = scan::ExpandNamedPaths(fs_, paths, scan::Depth::WholeTree, view);
     } catch (...) {
       // The run hears of the listing's end however it ends.
-      Carry(run_.ListingEnded(false, false), {}, labelBefore);
+      Carry(run_.ListingEnded(false, false));
       throw;
     }
-    WindowRun::Answer answer = run_.ListingEnded(!walked.stopped, !walked.files.empty());
+    WindowRun::Answer answer =
+        run_.ListingEnded(!walked.stopped, !walked.files.empty(), walked.unreadable.size());
     // Paths named meanwhile are listed next, here rather than one level
     // deeper for each.
     const auto next = std::find(answer.commands.begin(), answer.commands.end(),
@@ -279,11 +283,26 @@ void TForm1::RunListings(WindowRun::NamedPaths paths) {
       answer.commands.erase(next);
       paths = std::move(answer.toList);
     }
-    Carry(std::move(answer), [&] {
-      ListBox2.SetItems(std::move(walked.files));
-      unreadableFolders_ = std::move(walked.unreadable);
-    }, labelBefore);
+    Carry(std::move(answer),
+          [&] { TakeList(std::move(walked.files), std::move(walked.unreadable)); });
     if (!more) return;
+  }
+}
+
+void TForm1::TakeList(std::vector<std::wstring> files,
+                      std::vector<scan::UncheckedItem> unreadableFolders) {
+  ListBox2.SetItems(std::move(files));
+  unreadableFolders_ = std::move(unreadableFolders);
+  // The folders the list leaves out are shown at once, with their reasons,
+  // whether or not it holds files; the page of a scan under way is that
+  // scan's to fill when it ends.
+  if (run_.Scanning()) return;
+  if (!unreadableFolders_.empty()) {
+    ShowUnchecked(unreadableFolders_);
+    uncheckedOfListing_ = true;
+  } else if (uncheckedOfListing_) {
+    TabSheet2.SetTabVisible(false);
+    uncheckedOfListing_ = false;
   }
 }
 
@@ -294,9 +313,10 @@ void TForm1::SetTaskbarButton(std::unique_ptr<vcl::TaskbarButton> button) {
 void TForm1::SButton2Click() { Carry(run_.StartAsked(ListBox2.Count() > 0)); }
 
 void TForm1::RunScan() {
-  // A base that was missing, or held no record, when it was measured last
-  // may be in place now: with no record there is nothing to compare with.
-  if (BaseRecordCount == 0) MeasureTheBase();
+  // The base is measured again at every start: one replaced since the
+  // last (an update), with more records or fewer, is the one this scan
+  // compares with, and the status bar shows what it holds.
+  const scan::BaseMeasure base = MeasureTheBase();
   // The scan checks the list as it is now: a list chosen, dropped or named
   // while it runs waits in ListBox2 for the next scan.
   const scan::FixedFileList files = scan::FixedFileList::Of(ListBox2.Items());
@@ -304,61 +324,51 @@ void TForm1::RunScan() {
   // found are never shown beside its findings.
   SGrid1.ClearRows(kReportRows);
   TabSheet2.SetTabVisible(false);
+  uncheckedOfListing_ = false;
 
   scan::ScanAccount account;
   UpdateStartButton();
   try {
     ScanView view(*this, files.Count());
-    account = scan::ScanFiles(files, BaseRecordCount, scan::BasePathOf(AppDir), view, fs_,
-                              unreadableFolders_);
+    scanView_ = &view;
+    account = scan::ScanFiles(files, base, scan::BasePathOf(AppDir), view, fs_, unreadableFolders_);
+    scanView_ = nullptr;
   } catch (...) {
+    scanView_ = nullptr;
     // The run hears of the scan's end however it ends.
-    Carry(run_.ScanEnded(false));
+    Carry(run_.ScanEnded({}));
     throw;
   }
   // A close asked for during the scan dismisses whatever the scan would
   // still say.
   const bool closing = run_.Closing();
-  const WindowRun::Answer ended = run_.ScanEnded(ShowAccount(account, closing));
+  ShowAccount(account, closing);
+  const WindowRun::Answer ended = run_.ScanEnded(scan::EndingText(account));
   UpdateStartButton();
-  if (!closing && account.end == scan::ScanEnd::BaseFailed) {
-    Carry(ended);
-    // The application's error box shows it.
-    throw std::runtime_error(scan::IoErrorBoxText(account.error.code));
+  if (!closing) {
+    const scan::EndingReading& ending = scan::ReadingOf(account.end);
+    const scan::Path::string_type message = scan::EndingMessage(account, scan::BasePathOf(AppDir));
+    if (ending.ioError) {
+      Carry(ended);
+      // The application's error box shows it.
+      throw std::runtime_error(vcl::Narrow(message));
+    }
+    if (!message.empty()) vcl::ShowMessage(message, Handle());
   }
-  if (!closing) SayWhatEndedIt(account);
   Carry(ended);
 }
 
-bool TForm1::ShowAccount(const scan::ScanAccount& account, bool closing) {
-  using scan::ScanEnd;
+void TForm1::ShowAccount(const scan::ScanAccount& account, bool closing) {
   ShowUnchecked(account.unchecked);
-  // A scan that ended early never looks complete: Label2 says how far it
-  // got.
-  const bool labelSaysHowFar = !closing && account.EndedEarly();
   if (!closing) {
-    SBar1.SetPanelText(1, Decimal(account.findings));
-    SBar1.SetPanelText(2, Decimal(account.given));
-    if (labelSaysHowFar) Label2.SetText(vcl::Widen(scan::EndingText(account)));
+    SBar1.SetPanelText(1, Grouped(account.findings));
+    SBar1.SetPanelText(2, Grouped(account.given));
   }
   // The taskbar button is the last to hear that the scan is over.
-  if (account.end == ScanEnd::Completed || account.end == ScanEnd::Stopped) {
-    taskbar_->Clear();
-  } else {
+  if (scan::ReadingOf(account.end).failure) {
     taskbar_->ShowError();
-  }
-  return labelSaysHowFar;
-}
-
-void TForm1::SayWhatEndedIt(const scan::ScanAccount& account) {
-  switch (account.end) {
-    case scan::ScanEnd::BaseMissing: vcl::ShowMessage(scan::NotFoundMessage(AppDir), Handle()); break;
-    case scan::ScanEnd::NoRecords:
-      vcl::ShowMessage(scan::NoRecordsMessage(scan::BasePathOf(AppDir), account.baseBytes), Handle());
-      break;
-    case scan::ScanEnd::Completed:
-    case scan::ScanEnd::Stopped:
-    case scan::ScanEnd::BaseFailed: break;
+  } else {
+    taskbar_->Clear();
   }
 }
 
@@ -374,7 +384,7 @@ void TForm1::ShowUnchecked(const std::vector<scan::UncheckedItem>& unchecked) {
     SGrid2.SetCell(2, row, std::move(cells.reason));
     ++row;
   }
-  TabSheet2.SetCaption(L"Не проверено (" + Decimal(unchecked.size()) + L")");
+  TabSheet2.SetCaption(L"Не проверено (" + Grouped(unchecked.size()) + L")");
   TabSheet2.SetTabVisible(true);
 }
 
@@ -396,8 +406,7 @@ bool TForm1::CloseQuery() {
 
 void TForm1::UpdateStartButton() { SButton2.SetEnabled(!run_.Scanning() && !run_.Listing()); }
 
-void TForm1::Carry(WindowRun::Answer answer, const std::function<void()>& takeList,
-                   const std::wstring& labelBefore) {
+void TForm1::Carry(WindowRun::Answer answer, const std::function<void()>& takeList) {
   using Command = WindowRun::Command;
   for (const Command command : answer.commands) {
     switch (command) {
@@ -409,10 +418,11 @@ void TForm1::Carry(WindowRun::Answer answer, const std::function<void()>& takeLi
       case Command::CloseNow:
         Close();
         return;  // nothing of the window is left to update
-      case Command::LabelNoFiles: Label2.SetText(WindowRun::kNoFilesText); break;
-      case Command::LabelListingStopped: Label2.SetText(WindowRun::kListingStoppedText); break;
-      case Command::LabelAsBefore: Label2.SetText(labelBefore); break;
-      case Command::LabelEmpty: Label2.SetText(L""); break;
+      // Label2's one source between the work that shows paths there.
+      case Command::SayWord: Label2.SetText(vcl::Widen(run_.Word())); break;
+      case Command::ShowScanFile:
+        if (scanView_) scanView_->ShowFileAgain();
+        break;
       // The dialog is shown by the handler that asked; stops are seen by
       // the work at its next step; what waits is the run's to remember.
       case Command::OpenDialog:

@@ -11,6 +11,7 @@
 
 #include "scan/file_system.h"
 #include "scan/scan_account.h"
+#include "scan/signature_base.h"
 #include "ui/window_run.h"
 #include "ui/vcl/form.h"
 #include "ui/vcl/group_box.h"
@@ -28,8 +29,9 @@
 //
 // The folder of the running executable, with its trailing separator.
 extern scan::Path AppDir;
-// The number of records the base held at start-up; every scan compares with
-// this many, even if the file has changed since. 0 if the base was missing.
+// The number of records the base held when it was last measured: at
+// start-up, and again at the start of every scan, which compares with this
+// many. 0 if the base could not be opened.
 extern std::uint64_t BaseRecordCount;
 
 class TForm1 : public vcl::TForm {
@@ -61,7 +63,8 @@ class TForm1 : public vcl::TForm {
   vcl::TStatusBar SBar1;
   vcl::TOpenDialog ODialog1;
 
-  // Finds the base and shows its record count, or the not-found message.
+  // Finds the base and shows its record count, or why it cannot be opened
+  // (the not-found message when it is not there).
   void FormCreate();
   // Replaces the file list with the files chosen in the open-file dialog.
   // The choice is newer than any list dropped or named before it, also one
@@ -103,13 +106,14 @@ class TForm1 : public vcl::TForm {
   class ListingView;
 
   // Does what the run answered, in its order. `takeList` puts the list the
-  // event brought into ListBox2; `labelBefore` is what Label2 showed before
-  // the listing that ended.
-  void Carry(WindowRun::Answer answer, const std::function<void()>& takeList = {},
-             const std::wstring& labelBefore = {});
+  // event brought into ListBox2.
+  void Carry(WindowRun::Answer answer, const std::function<void()>& takeList = {});
   // The listing of `paths`, and of the paths named while it runs, one
   // after another until the run has none waiting.
   void RunListings(WindowRun::NamedPaths paths);
+  // Makes `files` the file list, with the folders its listing could not
+  // read, which every scan of it reports unchecked.
+  void TakeList(std::vector<std::wstring> files, std::vector<scan::UncheckedItem> unreadableFolders);
   // The scan of the listed files, from its start to what its end shows.
   void RunScan();
   // Whether the scan under way, or the listing under way, is to go on to
@@ -118,17 +122,14 @@ class TForm1 : public vcl::TForm {
   bool ListingGoesOn() const;
   // Начать takes clicks exactly when no scan or listing runs.
   void UpdateStartButton();
-  // Measures the base as at start-up and shows its record count; false if
-  // it cannot be opened.
-  bool MeasureTheBase();
-  // Renders the account of a scan that has returned: the totals, how far a
-  // scan that ended early got, the unchecked page and the taskbar button.
-  // Returns whether Label2 says how far the scan got.
-  bool ShowAccount(const scan::ScanAccount& account, bool closing);
-  // The message of a base that ended the scan, if one did.
-  void SayWhatEndedIt(const scan::ScanAccount& account);
-  // Puts the files that were not checked on the unchecked page, and shows
-  // its tab if there are any.
+  // Measures the base and shows its record count (nothing, for a base that
+  // cannot be opened).
+  scan::BaseMeasure MeasureTheBase();
+  // Renders the account of a scan that has returned: the totals, the
+  // unchecked page and the taskbar button. Label2 is the run's to say.
+  void ShowAccount(const scan::ScanAccount& account, bool closing);
+  // Puts the files and folders that were not checked on the unchecked page,
+  // and shows its tab if there are any.
   void ShowUnchecked(const std::vector<scan::UncheckedItem>& unchecked);
 
   scan::Path executable_;
@@ -136,6 +137,11 @@ class TForm1 : public vcl::TForm {
   // The folders that the listing which made the list could not read: every
   // scan of the list leaves them unchecked.
   std::vector<scan::UncheckedItem> unreadableFolders_;
+  // The unchecked page shows those folders, of a list taken since the last
+  // scan, not a scan's unchecked files.
+  bool uncheckedOfListing_ = false;
+  // The scan under way, while one is.
+  ScanView* scanView_ = nullptr;
   std::unique_ptr<vcl::TaskbarButton> taskbar_;
   // What runs, what waits and what each request does meanwhile.
   WindowRun run_;

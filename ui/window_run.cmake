@@ -6,4 +6,4 @@ include_guard(GLOBAL)
 
 add_library(scan_window_run STATIC ${CMAKE_CURRENT_LIST_DIR}/window_run.cpp)
 target_include_directories(scan_window_run PUBLIC ${PROJECT_SOURCE_DIR})
-target_link_libraries(scan_window_run PRIVATE scan_warnings)
+target_link_libraries(scan_window_run PUBLIC scan_core PRIVATE scan_warnings)

@@ -3,10 +3,12 @@
 #include <algorithm>
 #include <utility>
 
+#include "scan/account_texts.h"
+
 using Command = WindowRun::Command;
 
-const wchar_t* const WindowRun::kNoFilesText = L"В выбранных папках нет файлов для проверки";
-const wchar_t* const WindowRun::kListingStoppedText = L"Составление списка остановлено";
+const char* const WindowRun::kNoFilesText = "В выбранных папках нет файлов для проверки";
+const char* const WindowRun::kListingStoppedText = "Составление списка остановлено";
 
 const char* WindowRun::NameOf(Command command) {
   switch (command) {
@@ -21,10 +23,8 @@ const char* WindowRun::NameOf(Command command) {
     case Command::StopScan: return "StopScan";
     case Command::CloseWaits: return "CloseWaits";
     case Command::CloseNow: return "CloseNow";
-    case Command::LabelNoFiles: return "LabelNoFiles";
-    case Command::LabelListingStopped: return "LabelListingStopped";
-    case Command::LabelAsBefore: return "LabelAsBefore";
-    case Command::LabelEmpty: return "LabelEmpty";
+    case Command::SayWord: return "SayWord";
+    case Command::ShowScanFile: return "ShowScanFile";
   }
   return "?";
 }
@@ -135,7 +135,7 @@ WindowRun::Answer WindowRun::CloseAsked() {
   return answer;
 }
 
-WindowRun::Answer WindowRun::ListingEnded(bool complete, bool hasFiles) {
+WindowRun::Answer WindowRun::ListingEnded(bool complete, bool hasFiles, std::uint64_t unreadFolders) {
   Answer answer;
   listing_ = false;
   const Walk walk = std::exchange(walk_, Walk::Wanted);
@@ -154,33 +154,35 @@ WindowRun::Answer WindowRun::ListingEnded(bool complete, bool hasFiles) {
     return answer;
   }
 
-  // The last listing of a run of them: Label2 tells how it ended.
-  Word word = Word::None;
-  if (take && !hasFiles) word = Word::NoFiles;
-  if (walk == Walk::Stopped) word = Word::ListingStopped;
+  // The last listing of a run of them: its word tells how it ended. Folders
+  // it could not read are said even when it found files, so that a list
+  // that leaves part of a tree out never looks whole.
+  WordKind word = WordKind::None;
+  if (take && unreadFolders > 0) {
+    word = WordKind::FoldersUnread;
+  } else if (take && !hasFiles) {
+    word = WordKind::NoFiles;
+  }
+  if (walk == Walk::Stopped) word = WordKind::ListingStopped;
   const bool newList = take || walk == Walk::Replaced;
-  if (scanning_) {
-    // Label2 shows the scan's file: the word waits for the scan's end.
-    answer.commands.push_back(Command::LabelAsBefore);
-    if (word != Word::None) {
-      word_ = word;
-    } else if (newList) {
-      ListReplaced(answer);
-    }
-  } else if (word != Word::None) {
-    answer.commands.push_back(word == Word::NoFiles ? Command::LabelNoFiles
-                                                    : Command::LabelListingStopped);
+  if (word != WordKind::None) {
     word_ = word;
+    unreadFolders_ = unreadFolders;
   } else if (newList && ListingWord()) {
-    ListReplaced(answer);
+    word_ = WordKind::None;
+  }
+  // During a scan Label2 shows the scan's file: the word waits for the
+  // scan's end.
+  if (scanning_) {
+    answer.commands.push_back(Command::ShowScanFile);
   } else {
-    answer.commands.push_back(Command::LabelAsBefore);
+    Say(answer);
   }
   StartIfWaiting(answer);
   return answer;
 }
 
-WindowRun::Answer WindowRun::ScanEnded(bool labelSaysHowFar) {
+WindowRun::Answer WindowRun::ScanEnded(const std::string& words) {
   Answer answer;
   scanning_ = false;
   scanStopping_ = false;
@@ -188,14 +190,25 @@ WindowRun::Answer WindowRun::ScanEnded(bool labelSaysHowFar) {
     CloseIfIdle(answer);
     return answer;
   }
-  if (labelSaysHowFar) {
-    word_ = Word::HowFar;
-  } else if (word_ == Word::NoFiles) {
-    answer.commands.push_back(Command::LabelNoFiles);
-  } else if (word_ == Word::ListingStopped) {
-    answer.commands.push_back(Command::LabelListingStopped);
+  // The scan's own words go before a listing's that fell due during it.
+  if (!words.empty()) {
+    word_ = WordKind::ScanWords;
+    scanWords_ = words;
   }
+  Say(answer);
   return answer;
+}
+
+std::string WindowRun::Word() const {
+  switch (word_) {
+    case WordKind::Fresh: return "-";
+    case WordKind::None: return {};
+    case WordKind::ScanWords: return scanWords_;
+    case WordKind::NoFiles: return kNoFilesText;
+    case WordKind::ListingStopped: return kListingStoppedText;
+    case WordKind::FoldersUnread: return scan::UnreadFoldersText(unreadFolders_);
+  }
+  return {};
 }
 
 void WindowRun::StopWalk(Walk why, Answer& answer) {
@@ -204,9 +217,10 @@ void WindowRun::StopWalk(Walk why, Answer& answer) {
 }
 
 void WindowRun::Start(Answer& answer) {
-  // Whatever Label2 said about the last scan or listing is over.
-  if (word_ != Word::None) answer.commands.push_back(Command::LabelEmpty);
-  word_ = Word::None;
+  // Whatever Label2 said about the last scan or listing is over; the "-"
+  // of a window that has run nothing yet gives way to the first file.
+  if (word_ != WordKind::None && word_ != WordKind::Fresh) Say(answer);
+  word_ = WordKind::None;
   answer.commands.push_back(Command::StartScan);
   scanning_ = true;
   scanStopping_ = false;
@@ -225,7 +239,13 @@ void WindowRun::CloseIfIdle(Answer& answer) {
 
 void WindowRun::ListReplaced(Answer& answer) {
   if (!ListingWord()) return;
-  word_ = Word::None;
+  word_ = WordKind::None;
   // During a scan Label2 shows the scan's file, not the word.
-  if (!scanning_) answer.commands.push_back(Command::LabelEmpty);
+  if (!scanning_) Say(answer);
+}
+
+void WindowRun::Say(Answer& answer) {
+  // The word is read when the command is carried out, after the whole
+  // answer was made: once is enough.
+  if (!answer.Has(Command::SayWord)) answer.commands.push_back(Command::SayWord);
 }

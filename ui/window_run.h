@@ -27,18 +27,23 @@
 //   disabled Начать.
 // - A close stops everything; the window closes as soon as the last piece
 //   of work on its thread has returned. A choice made meanwhile is dropped.
-// - Label2, once a listing has ended and no other follows, says why the
-//   list did not come ("В выбранных папках нет файлов для проверки": the
-//   list came empty; "Составление списка остановлено": Esc stopped it, the
-//   list is as it was) or goes back to what it said before the listing.
-//   Such a word stands until a newer list is taken, which empties Label2,
-//   or a scan starts. A word that falls due during a scan is said when the
-//   scan ends, unless the scan says how far it got. The word a stopped scan
-//   leaves stands until the next scan starts.
+// - Label2 says, between the work that shows its paths there, the run's
+//   word (Word()); the run decides it, and it is said only when the run
+//   answers SayWord. Once a listing has ended and no other follows, the
+//   word says why the list did not come ("В выбранных папках нет файлов для
+//   проверки": the list came empty; "Составление списка остановлено": Esc
+//   stopped it, the list is as it was), or that folders could not be read
+//   ("Не прочитано папок: 2 — …"), or stays what it was. Such a word stands
+//   until a newer list is taken, which empties it, or a scan starts. A word
+//   that falls due during a scan is said when the scan ends, unless the
+//   scan has words of its own: how far it got, or how many files it could
+//   not check (scan::EndingText), which stand until the next scan starts.
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <optional>
+#include <string>
 #include <vector>
 
 class WindowRun {
@@ -57,10 +62,9 @@ class WindowRun {
     StopScan,        // the scan under way is to stop: ScanGoesOn() is false now
     CloseWaits,      // the window closes once its work has returned
     CloseNow,        // close the window
-    LabelNoFiles,    // Label2: "В выбранных папках нет файлов для проверки"
-    LabelListingStopped,  // Label2: "Составление списка остановлено"
-    LabelAsBefore,   // Label2 shows again what it showed before the listing
-    LabelEmpty,      // Label2 is emptied: what it said no longer holds
+    SayWord,         // Label2 says Word(), as it is once the answer is made
+    ShowScanFile,    // Label2 shows the scan's file again: a listing inside
+                     // the scan has returned
   };
   static const char* NameOf(Command command);
 
@@ -70,9 +74,9 @@ class WindowRun {
     bool Has(Command command) const;
   };
 
-  // The texts of Label2 after a listing.
-  static const wchar_t* const kNoFilesText;
-  static const wchar_t* const kListingStoppedText;
+  // The words of Label2 after a listing (UTF-8).
+  static const char* const kNoFilesText;
+  static const char* const kListingStoppedText;
 
   // Начать or F5. `listHasFiles`: the file list holds entries now.
   Answer StartAsked(bool listHasFiles);
@@ -91,12 +95,15 @@ class WindowRun {
   // with CloseNow when nothing runs.
   Answer CloseAsked();
   // The listing that StartListing began has returned: `complete` if it
-  // went through every path named (it was not stopped on the way), and
-  // whether the list it made holds files.
-  Answer ListingEnded(bool complete, bool hasFiles);
-  // The scan that StartScan began has returned; `labelSaysHowFar` if it
-  // left Label2 saying how far it got (a stopped scan does).
-  Answer ScanEnded(bool labelSaysHowFar);
+  // went through every path named (it was not stopped on the way), whether
+  // the list it made holds files, and how many folders it could not read.
+  Answer ListingEnded(bool complete, bool hasFiles, std::uint64_t unreadFolders = 0);
+  // The scan that StartScan began has returned; `words` are what it has to
+  // say of itself (scan::EndingText: empty for a clean, complete scan).
+  Answer ScanEnded(const std::string& words);
+
+  // What Label2 says between the work that shows its paths there (UTF-8).
+  std::string Word() const;
 
   // Asked by the work at each of its steps.
   bool ScanGoesOn() const { return scanning_ && !scanStopping_ && !closing_; }
@@ -117,16 +124,27 @@ class WindowRun {
     Stopped,     // by Esc
   };
   // What Label2 says beside the file being checked, when nothing runs.
-  enum class Word { None, HowFar, NoFiles, ListingStopped };
+  enum class WordKind {
+    Fresh,  // nothing has run yet: "-", as the window starts
+    None,
+    ScanWords,
+    NoFiles,
+    ListingStopped,
+    FoldersUnread,
+  };
 
   bool Busy() const { return scanning_ || listing_ || dialogOpen_; }
-  bool ListingWord() const { return word_ == Word::NoFiles || word_ == Word::ListingStopped; }
+  bool ListingWord() const {
+    return word_ == WordKind::NoFiles || word_ == WordKind::ListingStopped || word_ == WordKind::FoldersUnread;
+  }
   void StopWalk(Walk why, Answer& answer);
   void Start(Answer& answer);
   void StartIfWaiting(Answer& answer);
   void CloseIfIdle(Answer& answer);
   // A newer list has been taken: a listing's word no longer holds.
   void ListReplaced(Answer& answer);
+  // Label2 is to say the word.
+  static void Say(Answer& answer);
 
   bool scanning_ = false;
   bool scanStopping_ = false;
@@ -137,5 +155,7 @@ class WindowRun {
   bool startWaits_ = false;
   bool closing_ = false;
   bool listHasFiles_ = false;
-  Word word_ = Word::None;
+  WordKind word_ = WordKind::Fresh;
+  std::string scanWords_;             // WordKind::ScanWords
+  std::uint64_t unreadFolders_ = 0;   // WordKind::FoldersUnread
 };

@@ -35,7 +35,7 @@ TEST_F(ProgressLineTest, RedrawsAtMostTenTimesASecond) {
   line.Update(3);                 // 100 ms after the last drawing
   now_ += milliseconds(50);
   line.Update(4);                 // too soon again
-  EXPECT_EQ(err_.str(), "\rscancli: Проверено: 1 из 40\rscancli: Проверено: 3 из 40");
+  EXPECT_EQ(err_.str(), "\rscancli: Пройдено: 1 из 40\rscancli: Пройдено: 3 из 40");
 }
 
 TEST_F(ProgressLineTest, ClearBlanksTheLineOnceAndPaddingCoversLongerText) {
@@ -44,21 +44,31 @@ TEST_F(ProgressLineTest, ClearBlanksTheLineOnceAndPaddingCoversLongerText) {
   line.Update(9);
   line.Clear();
   line.Clear();                   // already erased
-  const std::string blank = "\r" + std::string(27, ' ') + "\r";
-  EXPECT_EQ(err_.str(), "\rscancli: Проверено: 9 из 40" + blank);
+  const std::string blank = "\r" + std::string(26, ' ') + "\r";
+  EXPECT_EQ(err_.str(), "\rscancli: Пройдено: 9 из 40" + blank);
 }
 
 // Clear keeps the width of the widest text drawn, so the next line is padded
 // to cover it and the next blanking covers it too.
 TEST_F(ProgressLineTest, AfterClearAShorterTextIsPaddedToTheWidestDrawn) {
   ProgressLine line = Make(true);
-  line.Update(10);                // 28 characters
+  line.Update(10);                // 27 characters
   line.Clear();
   now_ += milliseconds(100);
-  line.Update(9);                 // 27 characters
+  line.Update(9);                 // 26 characters
   line.Clear();
-  const std::string blank = "\r" + std::string(28, ' ') + "\r";
-  EXPECT_EQ(err_.str(), "\rscancli: Проверено: 10 из 40" + blank + "\rscancli: Проверено: 9 из 40 " + blank);
+  const std::string blank = "\r" + std::string(27, ' ') + "\r";
+  EXPECT_EQ(err_.str(), "\rscancli: Пройдено: 10 из 40" + blank + "\rscancli: Пройдено: 9 из 40 " + blank);
+}
+
+// Numbers are written as everywhere else either program shows them, and a
+// no-break space is one character of the line's width.
+TEST_F(ProgressLineTest, NumbersAreGroupedAsEverywhere) {
+  ProgressLine line(err_, true, 75041, [this] { return now_; });
+  line.Update(3536);
+  line.Clear();
+  const std::string blank = "\r" + std::string(34, ' ') + "\r";
+  EXPECT_EQ(err_.str(), "\rscancli: Пройдено: 3\u00A0536 из 75\u00A0041" + blank);
 }
 
 }  // namespace

@@ -51,10 +51,11 @@ TEST_F(ScanCliOsTest, MissingDefaultBaseGivesTheSystemsMessage) {
   EXPECT_EQ(run.status, kExitError);
   EXPECT_EQ(run.out, "");
   EXPECT_EQ(Lines(run.err).front(),
-            "scancli: Файл " + ToUtf8(dir_ / "base.vidb") + " не найден. Причина: файл не найден");
+            "scancli: Файл " + ToUtf8(dir_ / "base.vidb") + " не найден.");
 }
 
-// The system's reason is added to the window's text, for a real folder too.
+// A base that is there but is no file is not called missing: the message
+// says it could not be opened, and why, as the window's does.
 TEST_F(ScanCliOsTest, ABaseThatIsAFolderSaysSo) {
   const scan::Path file = folder_.Write("a.exe", FileOf(20000));
   fs::create_directory(dir_ / "base.vidb");
@@ -65,8 +66,9 @@ TEST_F(ScanCliOsTest, ABaseThatIsAFolderSaysSo) {
   const auto refused =
       scan::OsFileSystem().OpenForReading(dir_ / "base.vidb", scan::Sharing::ReadWriteDelete);
   ASSERT_FALSE(refused.ok());
+  EXPECT_EQ(refused.error().code, scan::kNotRegularFile);
   EXPECT_EQ(Lines(run.err).front(), "scancli: Файл " + ToUtf8(dir_ / "base.vidb") +
-                                        " не найден. Причина: " + scan::UncheckedReason(refused.error()));
+                                        " не удалось открыть: не обычный файл (папка, устройство или канал).");
 }
 
 // A named folder stands for its own checked files, or with -r for its

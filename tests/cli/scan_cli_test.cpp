@@ -67,6 +67,7 @@ TEST_F(ScanCliTest, HumanOutputNamesEachFindingAndSummarisesOnStandardError) {
             "scancli: ----------- ИТОГИ ПРОВЕРКИ -----------\n"
             "scancli: В базе: 6\n"
             "scancli: Файлов: 3\n"
+            "scancli: Проверено: 3\n"
             "scancli: Найдено: 2\n"
             "scancli: Не проверено: 0\n");
 }
@@ -154,8 +155,10 @@ std::string kNoRecords(int bytes) {
   return "В базе b.vidb нет ни одной записи (" + std::to_string(bytes) +
          " байт, а запись занимает 20): проверять не с чем.";
 }
-const std::string kShrunk =
-    "Read beyond end of file. База b.vidb стала короче, чем при запуске.";
+std::string kUnreadable(const std::string& reason) {
+  return "Файл b.vidb не удалось открыть: " + reason + ".";
+}
+const std::string kShrunk = "Read beyond end of file.";
 
 // Removes the base before its n-th opening (1 is the measurement at start,
 // n + 1 the turn of the list's n-th file).
@@ -197,8 +200,7 @@ INSTANTIATE_TEST_SUITE_P(
                 },
                 {"clean.exe", "clean2.exe"}, kExitError, Summary(6, 2, 0, 0, 1), ""},
         EndCase{"BaseMissingAtStart", RemoveBaseAt(1), {"hit.exe"}, kExitError,
-                Summary(0, 0, 1, 0, 0, "stopped", kNotFound + " Причина: файл не найден"),
-                "scancli: " + kNotFound + " Причина: файл не найден\n"},
+                Summary(0, 0, 1, 0, 0, "base-missing", kNotFound), "scancli: " + kNotFound + "\n"},
         // No folder is listed for a scan that cannot run: a named folder is
         // counted as a folder, not as a file.
         EndCase{"BaseMissingAtStartWithAFolderNamed",
@@ -208,31 +210,37 @@ INSTANTIATE_TEST_SUITE_P(
                   RemoveBaseAt(1)(fs, scripted);
                 },
                 {"tree", "hit.exe"}, kExitError,
-                Summary(0, 0, 1, 0, 0, "stopped", kNotFound + " Причина: файл не найден", 1),
-                "scancli: " + kNotFound + " Причина: файл не найден\n"},
+                Summary(0, 0, 1, 0, 0, "base-missing", kNotFound, 1), "scancli: " + kNotFound + "\n"},
         EndCase{"BaseIsAFolder",
                 [](auto& fs, auto&) {
                   fs.FailOpen(P(kBase), scan::IoError{scan::kNotRegularFile});
                 },
                 {"hit.exe"}, kExitError,
-                Summary(0, 0, 1, 0, 0, "stopped",
-                        kNotFound + " Причина: не обычный файл (папка, устройство или канал)"),
-                "scancli: " + kNotFound +
-                    " Причина: не обычный файл (папка, устройство или канал)\n"},
+                Summary(0, 0, 1, 0, 0, "base-unreadable",
+                        kUnreadable("не обычный файл (папка, устройство или канал)")),
+                "scancli: " + kUnreadable("не обычный файл (папка, устройство или канал)") + "\n"},
         EndCase{"BaseNotReadableForUs",
                 [](auto& fs, auto&) { fs.FailOpen(P(kBase), scan::IoError{scan::kAccessDenied}); },
                 {"hit.exe"}, kExitError,
-                Summary(0, 0, 1, 0, 0, "stopped", kNotFound + " Причина: нет доступа"),
-                "scancli: " + kNotFound + " Причина: нет доступа\n"},
+                Summary(0, 0, 1, 0, 0, "base-unreadable", kUnreadable("нет доступа")),
+                "scancli: " + kUnreadable("нет доступа") + "\n"},
+        // There, but held by another program (an updater) without sharing:
+        // not missing, and said so.
+        EndCase{"BaseHeldWithoutSharing",
+                [](auto& fs, auto&) {
+                  fs.FailOpen(P(kBase), scan::IoError{scan::kSharingViolation});
+                },
+                {"hit.exe"}, kExitError,
+                Summary(0, 0, 1, 0, 0, "base-unreadable",
+                        kUnreadable("файл занят другой программой")),
+                "scancli: " + kUnreadable("файл занят другой программой") + "\n"},
         // The summary counts the files the scan reached and says how many it did not.
         EndCase{"BaseRemovedBetweenFilesNothingFound", RemoveBaseAt(4),
                 {"clean.exe", "gone.exe", "clean2.exe", "clean3.exe", "clean4.exe"}, kExitError,
-                Summary(6, 2, 3, 0, 1, "stopped", kNotFound + " Причина: файл не найден"),
-                "scancli: " + kNotFound + " Причина: файл не найден\n"},
+                Summary(6, 2, 3, 0, 1, "base-missing", kNotFound), "scancli: " + kNotFound + "\n"},
         EndCase{"BaseRemovedAfterAFinding", RemoveBaseAt(3), {"hit.exe", "clean.exe"},
                 kExitFound,
-                Summary(6, 1, 1, 1, 0, "stopped", kNotFound + " Причина: файл не найден"),
-                "scancli: " + kNotFound + " Причина: файл не найден\n"},
+                Summary(6, 1, 1, 1, 0, "base-missing", kNotFound), "scancli: " + kNotFound + "\n"},
         // The file in whose turn the base ran short was not checked to the end.
         EndCase{"BaseShrunkAfterStart",
                 [](auto& fs, auto& scripted) {
@@ -241,28 +249,28 @@ INSTANTIATE_TEST_SUITE_P(
                   };
                 },
                 {"clean.exe", "clean2.exe", "clean3.exe"}, kExitError,
-                Summary(6, 1, 2, 0, 0, "error", kShrunk), "scancli: " + kShrunk + "\n"},
+                Summary(6, 1, 2, 0, 0, "base-failed", kShrunk), "scancli: " + kShrunk + "\n"},
         EndCase{"BaseShrunkAfterAFinding",
                 [](auto& fs, auto& scripted) {
                   scripted.beforeBaseOpen = [&fs](int n) {
                     if (n == 2) fs.Write(P(kBase), BaseOf({Sig(1), Sig(2)}));
                   };
                 },
-                {"hit.exe"}, kExitFound, Summary(6, 0, 1, 1, 0, "error", kShrunk),
+                {"hit.exe"}, kExitFound, Summary(6, 0, 1, 1, 0, "base-failed", kShrunk),
                 "scancli: " + kShrunk + "\n"},
         EndCase{"BaseReadFails",
                 [](auto& fs, auto&) {
                   fs.FailReads(P(kBase), scan::IoError{scan::kIoDeviceError});
                 },
-                {"clean.exe"}, kExitError, Summary(6, 0, 1, 0, 0, "error", "I/O error 1117."),
+                {"clean.exe"}, kExitError, Summary(6, 0, 1, 0, 0, "base-failed", "I/O error 1117."),
                 "scancli: I/O error 1117.\n"},
         // A base without records gives nothing to compare with: as with a
         // missing base, no file is checked, and the run says why.
         EndCase{"EmptyBase", [](auto& fs, auto&) { fs.Write(P(kBase), {}); }, {"hit.exe"},
-                kExitError, Summary(0, 0, 1, 0, 0, "stopped", kNoRecords(0)),
+                kExitError, Summary(0, 0, 1, 0, 0, "no-records", kNoRecords(0)),
                 "scancli: " + kNoRecords(0) + "\n"},
         EndCase{"BaseUnderOneRecord", [](auto& fs, auto&) { fs.Write(P(kBase), BaseOf({}, 19)); },
-                {"hit.exe"}, kExitError, Summary(0, 0, 1, 0, 0, "stopped", kNoRecords(19)),
+                {"hit.exe"}, kExitError, Summary(0, 0, 1, 0, 0, "no-records", kNoRecords(19)),
                 "scancli: " + kNoRecords(19) + "\n"}),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -387,9 +395,9 @@ TEST_F(ScanCliTest, FindingsAreTheCoresForTheSameList) {
   std::vector<scan::Path> paths;
   for (const auto& n : names) paths.push_back(P(n));
   scan::testing::Recorder core;
-  const auto records = scan::MeasureBase(fs_, P(kBase));
-  ASSERT_TRUE(records);
-  scan::ScanFiles(scan::FixedFileList(paths), *records, P(kBase), core, fs_);
+  const scan::BaseMeasure base = scan::MeasureBase(fs_, P(kBase));
+  ASSERT_FALSE(base.Unusable());
+  scan::ScanFiles(scan::FixedFileList(paths), base, P(kBase), core, fs_);
   std::vector<std::string> expected;
   for (const auto& e : core.events) {
     if (e.rfind("find ", 0) == 0) expected.push_back(e);
@@ -456,7 +464,7 @@ TEST_F(ScanCliTest, YaraWithoutTheBaseSaysItIsNotFound) {
   EXPECT_EQ(run.status, kExitError);
   EXPECT_EQ(run.out, "");
   EXPECT_EQ(run.err, "scancli: Файл " + ToUtf8(scan::AppDirOf(P("app/scancli"))) +
-                         "base.vidb не найден. Причина: файл не найден\n");
+                         "base.vidb не найден.\n");
 }
 
 TEST_F(ScanCliTest, ProgressOnATerminalIsErasedBeforeEachFindingAndAtTheEnd) {
@@ -469,10 +477,10 @@ TEST_F(ScanCliTest, ProgressOnATerminalIsErasedBeforeEachFindingAndAtTheEnd) {
   const CliRun run = Cli({"--base", kBase, "a.exe", "b.exe"});
 
   EXPECT_EQ(run.out, "b.exe: Worm.Win32.DipNet.f FOUND at 135\n");
-  const std::string blank = "\r" + std::string(26, ' ') + "\r";
+  const std::string blank = "\r" + std::string(25, ' ') + "\r";
   EXPECT_EQ(run.err.substr(0, run.err.find("scancli: ---")),
-            "\rscancli: Проверено: 1 из 2" + blank +  // erased before b.exe's finding
-            "\rscancli: Проверено: 2 из 2" + blank);  // and before the summary
+            "\rscancli: Пройдено: 1 из 2" + blank +  // erased before b.exe's finding
+            "\rscancli: Пройдено: 2 из 2" + blank);  // and before the summary
 }
 
 // One file with the same record at two offsets: two findings told apart by
@@ -594,7 +602,7 @@ TEST_P(StopTest, TheRunSaysItStoppedAndTouchesNothingMore) {
     EXPECT_EQ(scripted.listings, listingsBefore);
     EXPECT_EQ(scripted.looks, looksBefore);
     const auto err = Lines(run.err);
-    ASSERT_EQ(err.size(), c.unchecked + (json ? 1u : 7u));
+    ASSERT_EQ(err.size(), c.unchecked + (json ? 1u : 8u));
     EXPECT_EQ(err[c.unchecked], "scancli: проверка прервана");
     if (json) {
       ASSERT_FALSE(run.out.empty());
@@ -602,7 +610,9 @@ TEST_P(StopTest, TheRunSaysItStoppedAndTouchesNothingMore) {
                 Summary(6, c.reached, c.unreached, 0, c.unchecked, "stopped", "проверка прервана",
                         c.unreachedFolders, 0, c.unreachedNamed));
     } else {
-      EXPECT_EQ(err[c.unchecked + 3], "scancli: Файлов: " + std::to_string(c.reached));
+      // "Файлов" is what the run was given, however far it got.
+      EXPECT_EQ(err[c.unchecked + 3], "scancli: Файлов: " + std::to_string(c.reached + c.unreached));
+      EXPECT_EQ(err[c.unchecked + 4], "scancli: Проверено: " + std::to_string(c.reached - c.unchecked));
       EXPECT_EQ(err.back(),
                 "scancli: Остановлено: проверено " + std::to_string(c.reached - c.unchecked) +
                     " из " + std::to_string(c.reached + c.unreached) +
@@ -720,7 +730,8 @@ TEST_F(ScanCliTest, AnUnwritableReportStopsTheScanWithASummary) {
                                   "scancli: не удалось записать в стандартный вывод",
                                   "scancli: ----------- ИТОГИ ПРОВЕРКИ -----------",
                                   "scancli: В базе: 6",
-                                  "scancli: Файлов: 1",
+                                  "scancli: Файлов: 3",
+                                  "scancli: Проверено: 1",
                                   "scancli: Найдено: 1",
                                   "scancli: Не проверено: 0",
                                   "scancli: Остановлено: проверено 1 из 3, осталось файлов: 2",
@@ -808,6 +819,7 @@ TEST_F(ScanCliTest, FindingsGoOutLineByLineOnlyWhereSomeoneReadsAlong) {
       "scancli: ----------- ИТОГИ ПРОВЕРКИ -----------",
       "scancli: В базе: 6",
       "scancli: Файлов: 5",
+      "scancli: Проверено: 4",
       "scancli: Найдено: 4",
       "scancli: Не проверено: 1",
   };
@@ -896,10 +908,10 @@ TEST_P(LooseEndTest, StandardErrorSaysWhatHappened) {
   EXPECT_EQ(Lines(run.err), expected);
 }
 
-std::vector<std::string> SummaryLines(int records, int files, int found, int unchecked) {
+std::vector<std::string> SummaryLines(int records, int given, int checked, int found, int unchecked) {
   return {"----------- ИТОГИ ПРОВЕРКИ -----------", "В базе: " + std::to_string(records),
-          "Файлов: " + std::to_string(files), "Найдено: " + std::to_string(found),
-          "Не проверено: " + std::to_string(unchecked)};
+          "Файлов: " + std::to_string(given), "Проверено: " + std::to_string(checked),
+          "Найдено: " + std::to_string(found), "Не проверено: " + std::to_string(unchecked)};
 }
 
 std::vector<std::string> Join(std::vector<std::string> a, const std::vector<std::string>& b) {
@@ -911,18 +923,18 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, LooseEndTest,
     ::testing::Values(
         LooseEndCase{"AFolderWhoseFilesAllLieInSubfolders", {"deep"}, kExitClean,
-                     Join({SubfolderHint(Q("deep"))}, SummaryLines(6, 0, 0, 0))},
+                     Join({SubfolderHint(Q("deep"))}, SummaryLines(6, 0, 0, 0, 0))},
         LooseEndCase{"WithRTheSubfoldersAreEntered", {"-r", "deep"}, kExitFound,
-                     SummaryLines(6, 2, 1, 0)},
+                     SummaryLines(6, 2, 2, 1, 0)},
         LooseEndCase{"TheHintComesOncePerRun", {"deep", "deep2", "flat"}, kExitClean,
-                     Join({SubfolderHint(Q("deep"))}, SummaryLines(6, 1, 0, 0))},
+                     Join({SubfolderHint(Q("deep"))}, SummaryLines(6, 1, 1, 0, 0))},
         LooseEndCase{"AFolderWithoutSubfoldersNeedsNoHint", {"flat"}, kExitClean,
-                     SummaryLines(6, 1, 0, 0)},
+                     SummaryLines(6, 1, 1, 0, 0)},
         LooseEndCase{"QuietMeansNoHint", {"-q", "deep"}, kExitClean, {}},
         LooseEndCase{"TheBaseMissingAFolderIsCountedAsAFolder",
                      {"--base", "none.vidb", "deep", "flat/d.exe"}, kExitError,
-                     Join({"Файл none.vidb не найден. Причина: файл не найден"},
-                          Join(SummaryLines(0, 0, 0, 0),
+                     Join({"Файл none.vidb не найден."},
+                          Join(SummaryLines(0, 1, 0, 0, 0),
                                {"Прервано: проверено 0 из 1, осталось файлов: 1, папок: 1"}))}),
     [](const auto& info) { return std::string(info.param.name); });
 

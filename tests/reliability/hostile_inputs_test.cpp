@@ -126,7 +126,7 @@ TEST_P(BaseChangeTest, TheSecondFileSeesTheBaseAsItIsThen) {
     if (p == a) c.change(base);
   };
 
-  const ScanAccount outcome = ScanFiles(FixedFileList({a, b}), 5, base, recorder, OsFileSystem());
+  const ScanAccount outcome = ScanFiles(FixedFileList({a, b}), BaseMeasure::OfRecords(5), base, recorder, OsFileSystem());
 
   Lines expected = InfectedLines(a);
   std::uint64_t ordinal = 4;
@@ -152,7 +152,7 @@ void RewriteWithRecordsThatMatchNothing(const Path& p) {
 INSTANTIATE_TEST_SUITE_P(
     MidScan, BaseChangeTest,
     ::testing::Values(
-        BaseChange{"removed", [](const Path& p) { fs::remove(p); }, Kind::BaseMissing, 0, 0, {}, false},
+        BaseChange{"removed", [](const Path& p) { fs::remove(p); }, Kind::BaseMissing, kFileNotFound, 0, {}, false},
         // Two whole records and part of a third are left: the first probe is
         // compared with the two, then the third cannot be read.
         BaseChange{"shrunk", [](const Path& p) { SetFileSize(p, 45); }, Kind::BaseFailed,

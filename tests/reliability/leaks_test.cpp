@@ -87,7 +87,7 @@ TEST_P(LeakTest, EverythingOpenedIsClosedAndNothingChanged) {
     if (++finished == kHalfway && e.atHalfway) e.atHalfway(base);
   };
   recorder.onProbe = [&](const Path&) { return !(e.cancelHalfway && ++probes == 2 * kHalfway); };
-  const ScanAccount outcome = ScanFiles(FixedFileList(paths), 5, base, recorder, OsFileSystem());
+  const ScanAccount outcome = ScanFiles(FixedFileList(paths), BaseMeasure::OfRecords(5), base, recorder, OsFileSystem());
 
   EXPECT_EQ(OpenHandleCount(), handles);
   const FileStates after = FileStates::Of(checked_.path());
@@ -113,7 +113,7 @@ TEST_P(LeakTest, EverythingOpenedIsClosedAndNothingChanged) {
 INSTANTIATE_TEST_SUITE_P(
     TenThousandEntries, LeakTest,
     ::testing::Values(Ending{"completed", Kind::Completed, 0, nullptr, false},
-                      Ending{"stopped", Kind::BaseMissing, 0, [](const Path& p) { fs::remove(p); }, false},
+                      Ending{"stopped", Kind::BaseMissing, kFileNotFound, [](const Path& p) { fs::remove(p); }, false},
                       Ending{"failed", Kind::BaseFailed, kReadBeyondEndOfFile,
                              [](const Path& p) { SetFileSize(p, 30); }, false},
                       Ending{"cancelled", Kind::Stopped, 0, nullptr, true}),

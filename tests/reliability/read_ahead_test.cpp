@@ -69,7 +69,7 @@ class ReadAheadEndingTest : public ::testing::TestWithParam<Ending> {
     };
     Scanned scanned;
     try {
-      scanned.outcome = ScanFiles(FixedFileList(paths_), 5, base, recorder, fs);
+      scanned.outcome = ScanFiles(FixedFileList(paths_), BaseMeasure::OfRecords(5), base, recorder, fs);
     } catch (const std::runtime_error&) {
       scanned.outcome.end = Kind::Completed;
       scanned.outcome.error.code = -1;  // stands for the exception
@@ -134,7 +134,7 @@ TEST_P(ReadAheadEndingTest, ThreadsEndAndFilesCloseWithTheScan) {
 INSTANTIATE_TEST_SUITE_P(
     Endings, ReadAheadEndingTest,
     ::testing::Values(Ending{"completed", Kind::Completed, 0, nullptr, false, false},
-                      Ending{"base_removed", Kind::BaseMissing, 0, [](const Path& p) { fs::remove(p); }, false,
+                      Ending{"base_removed", Kind::BaseMissing, kFileNotFound, [](const Path& p) { fs::remove(p); }, false,
                              false},
                       Ending{"base_shrunk", Kind::BaseFailed, kReadBeyondEndOfFile,
                              [](const Path& p) { SetFileSize(p, 30); }, false, false},

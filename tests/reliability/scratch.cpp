@@ -82,7 +82,7 @@ std::string FileStates::Describe() const {
 Scanned ScanList(const std::vector<Path>& paths, const Path& base, std::uint64_t records, FileSystem& fs) {
   Recorder recorder;
   Scanned scanned;
-  scanned.outcome = ScanFiles(FixedFileList(paths), records, base, recorder, fs);
+  scanned.outcome = ScanFiles(FixedFileList(paths), BaseMeasure::OfRecords(records), base, recorder, fs);
   scanned.events = std::move(recorder.events);
   return scanned;
 }

@@ -45,7 +45,7 @@ TEST_P(BaseUpdateTest, TheFileBeingComparedKeepsTheOldRecordsTheNextGetsTheNew) 
     return true;
   };
 
-  const ScanAccount outcome = ScanFiles(FixedFileList({a, b}), 3, base, recorder, OsFileSystem());
+  const ScanAccount outcome = ScanFiles(FixedFileList({a, b}), BaseMeasure::OfRecords(3), base, recorder, OsFileSystem());
 
   EXPECT_TRUE(replaced);
   const std::string pa = a.u8string(), pb = b.u8string();

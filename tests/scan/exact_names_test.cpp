@@ -51,7 +51,7 @@ TEST(ExactNamesTest, AFileFoundInAFolderIsOpenedAsItWasListed) {
   std::vector<Path> files(walked.files.begin(), walked.files.end());
   Findings findings;
   const ScanAccount outcome =
-      ScanFiles(FixedFileList(files), records.size(), base, findings, OsFileSystem());
+      ScanFiles(FixedFileList(files), BaseMeasure::OfRecords(records.size()), base, findings, OsFileSystem());
 
   std::vector<std::string> listed, expected;
   for (const Path& file : files) listed.push_back(FamiliarPath(file).u8string());

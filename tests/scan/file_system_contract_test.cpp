@@ -434,7 +434,8 @@ TEST_F(FileSystemContractTest, FilesStoredElsewhereAreNeverOpened) {
 
   const WalkResult walked = ExpandNamedPaths(*layer, {dir_}, Depth::OwnFiles, quiet);
   testing::Recorder found;
-  ScanFiles(FixedFileList(std::vector<Path>(walked.files.begin(), walked.files.end())), 1,
+  ScanFiles(FixedFileList(std::vector<Path>(walked.files.begin(), walked.files.end())),
+            BaseMeasure::OfRecords(1),
             dir_ / "base.vidb", found, *layer);
 
   std::vector<std::string> expected;

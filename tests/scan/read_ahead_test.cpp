@@ -83,7 +83,7 @@ TEST_F(ReadAheadTest, EveryEntryIsFetchedOnceBeforeItsTurnAndNoneBeyondReach) {
   };
   ReadAheadSpy spy(fs_, OnScanThread(kAhead));
 
-  const ScanAccount outcome = ScanFiles(FixedFileList(paths), 5, kBase, recorder, spy);
+  const ScanAccount outcome = ScanFiles(FixedFileList(paths), BaseMeasure::OfRecords(5), kBase, recorder, spy);
 
   EXPECT_EQ(outcome.end, Kind::Completed);
   ASSERT_EQ(seen.size(), paths.size());
@@ -123,7 +123,7 @@ Report Play(const World& world, const ReadAheadPlan& plan) {
   Recorder recorder;
   recorder.onFinished = [&](const Path& p) { world.atFinish(fs, p); };
   Report report;
-  report.outcome = ScanFiles(FixedFileList(paths), MeasureBase(fs, kBase).value_or(0), kBase, recorder, spy);
+  report.outcome = ScanFiles(FixedFileList(paths), MeasureBase(fs, kBase), kBase, recorder, spy);
   report.events = recorder.events;
   report.leftOpen = fs.OpenCount();
   return report;
@@ -218,7 +218,7 @@ TEST(ReadAheadListTest, ListReplacedMidScanIsFollowedAndReportsAsWithout) {
       return true;
     };
     ReadAheadSpy spy(fs, plan);
-    EXPECT_EQ(ScanFiles(list, 2, kBase, recorder, spy).end, Kind::Completed);
+    EXPECT_EQ(ScanFiles(list, BaseMeasure::OfRecords(2), kBase, recorder, spy).end, Kind::Completed);
     Run run{recorder.events, list.fetches, {}};
     for (const auto& p : before) run.reads[p.u8string()] = fs.ReadCount(p);
     for (const auto& p : after) run.reads[p.u8string()] = fs.ReadCount(p);
@@ -252,7 +252,7 @@ TEST_F(ReadAheadTest, NothingIsAskedPastTheCountTakenAtTheStart) {
   };
   ReadAheadSpy spy(fs_, OnScanThread(8));
 
-  ScanFiles(list, 5, kBase, recorder, spy);
+  ScanFiles(list, BaseMeasure::OfRecords(5), kBase, recorder, spy);
 
   EXPECT_EQ(list.furthestAhead, 5u);
   for (std::size_t k = 5; k < paths.size(); ++k) EXPECT_EQ(fs_.ReadCount(paths[k]), 0) << k;
@@ -287,7 +287,7 @@ TEST(ReadAheadListTest, ShortListsAndListsThatOfferNothingAheadAreNotReadAhead) 
     };
     ReadAheadSpy spy(fs, {ReadAheadPlan::Mode::OnScanThread, 0, 4, c.minimumEntries});
 
-    ScanFiles(list, 1, kBase, recorder, spy);
+    ScanFiles(list, BaseMeasure::OfRecords(1), kBase, recorder, spy);
 
     EXPECT_EQ(readsAtTurn, c.fetched ? 1 : 0);
     EXPECT_EQ(spy.Prefetches(), c.fetched ? static_cast<int>(c.entries) - 1 : 0);

@@ -17,8 +17,8 @@ class ScanFilesTest : public ::testing::Test {
   // Scans `paths` against the base in fs_, with the record count taken from
   // the base as it is now unless given.
   ScanAccount Scan(const std::vector<Path>& paths, std::optional<std::uint64_t> count = std::nullopt) {
-    const std::uint64_t records = count ? *count : MeasureBase(fs_, kBase).value_or(0);
-    return ScanFiles(FixedFileList(paths), records, kBase, recorder_, fs_);
+    const BaseMeasure base = count ? BaseMeasure::OfRecords(*count) : MeasureBase(fs_, kBase);
+    return ScanFiles(FixedFileList(paths), base, kBase, recorder_, fs_);
   }
 
   MemoryFileSystem fs_;
@@ -146,31 +146,39 @@ TEST_F(ScanFilesTest, OnlyTheMeasuredRecordsCount) {
 }
 
 // With no record to compare with, no file can be checked: no entry has its
-// turn, and the account says why, a base that is not there apart from one
-// that holds no record.
+// turn, and the account says why the base measured at the start cannot be
+// used: a base that is not there apart from one that cannot be opened, and
+// both apart from one that holds no record.
 TEST_F(ScanFilesTest, ABaseWithoutRecordsChecksNothing) {
   const struct {
     const char* name;
     std::optional<std::size_t> baseBytes;  // none: no base
+    int openError;                         // the base's open fails so
     Kind end;
+    int error;                             // the account's why
+    std::uint64_t accountBytes;
   } cases[] = {
-      {"empty", 0, Kind::NoRecords},
-      {"10 bytes", 10, Kind::NoRecords},
-      {"19 bytes", 19, Kind::NoRecords},
-      {"missing", std::nullopt, Kind::BaseMissing},
+      {"empty", 0, 0, Kind::NoRecords, 0, 0},
+      {"10 bytes", 10, 0, Kind::NoRecords, 0, 10},
+      {"19 bytes", 19, 0, Kind::NoRecords, 0, 19},
+      {"missing", std::nullopt, 0, Kind::BaseMissing, kFileNotFound, 0},
+      {"held without sharing", 100, kSharingViolation, Kind::BaseUnreadable, kSharingViolation, 0},
+      {"not readable for us", 100, kAccessDenied, Kind::BaseUnreadable, kAccessDenied, 0},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     fs_ = MemoryFileSystem();
     recorder_.events.clear();
     if (c.baseBytes) fs_.Write(kBase, Bytes(*c.baseBytes, 0x5A));
+    if (c.openError) fs_.FailOpen(kBase, {c.openError});
     fs_.Write("f", FileOf(200, {{135, Sig(1)}}));
     fs_.Write("small", FileOf(60));
 
-    const ScanAccount account = Scan({"f", "small"}, 0);
+    const ScanAccount account = Scan({"f", "small"});
 
     EXPECT_EQ(account.end, c.end);
-    EXPECT_EQ(account.baseBytes, c.baseBytes.value_or(0));
+    EXPECT_EQ(account.error.code, c.error);
+    EXPECT_EQ(account.baseBytes, c.accountBytes);
     EXPECT_EQ(account.given, 2u);
     EXPECT_EQ(account.checked, 0u);
     EXPECT_EQ(account.NotReached(), 2u);
@@ -203,7 +211,7 @@ TEST_F(ScanFilesTest, TheAccountTellsEachEntryOnceAndTurnByTurn) {
   recorder.out = &turns;
 
   const ScanAccount account =
-      ScanFiles(FixedFileList({"hit", "missing", "small", "locked", "bad"}), 1, kBase, recorder, fs_,
+      ScanFiles(FixedFileList({"hit", "missing", "small", "locked", "bad"}), BaseMeasure::OfRecords(1), kBase, recorder, fs_,
                 {{"unlisted", {kAccessDenied}, UncheckedAt::Listing}});
 
   EXPECT_EQ(turns, (std::vector<std::string>{"1/0/1", "1/1/1", "2/1/1", "2/2/1", "2/3/1"}));
@@ -278,7 +286,7 @@ TEST_F(ScanFilesTest, AFileCutShortDuringItsTurnIsNotChecked) {
     CutOnOpen cutting(fs_, c.cutTo);
     Recorder recorder;
 
-    const ScanAccount account = ScanFiles(FixedFileList({"f"}), 2, kBase, recorder, cutting);
+    const ScanAccount account = ScanFiles(FixedFileList({"f"}), BaseMeasure::OfRecords(2), kBase, recorder, cutting);
 
     EXPECT_EQ(recorder.events, c.expected);
     const bool cut = c.cutTo < 50000;
@@ -354,17 +362,22 @@ TEST_F(ScanFilesTest, BaseRemovedBetweenFilesStopsAtTheNextOne) {
   EXPECT_EQ(fs_.OpenCount(), 0);
 }
 
-TEST_F(ScanFilesTest, BaseNotOpenableCountsAsNotFound) {
+// A base that is there but cannot be opened at a file's turn (an updater
+// holds it without sharing) is not called missing: the scan ends saying why.
+TEST_F(ScanFilesTest, ABaseThatCannotBeOpenedAtAFilesTurnEndsTheScanWithWhy) {
   fs_.Write(kBase, BaseOf({Sig(1)}));
-  fs_.FailOpen(kBase, {kAccessDenied});
+  fs_.FailOpen(kBase, {kSharingViolation});
   fs_.Write("f", FileOf(200));
 
-  EXPECT_EQ(Scan({"f"}, 1).end, Kind::BaseMissing);
+  const ScanAccount account = Scan({"f"}, 1);
+  EXPECT_EQ(account.end, Kind::BaseUnreadable);
+  EXPECT_EQ(account.error.code, kSharingViolation);
+  EXPECT_EQ(account.NotReached(), 1u);
 }
 
 TEST_F(ScanFilesTest, ShrunkBaseComparesTheWholeRecordsLeftThenFails) {
   fs_.Write(kBase, BaseOf({Sig(1), Sig(2), Sig(3), Sig(4), Sig(5)}));
-  const std::uint64_t measured = *MeasureBase(fs_, kBase);
+  const std::uint64_t measured = MeasureBase(fs_, kBase).Records();
   fs_.Write(kBase, BaseOf({Sig(1), Sig(2), Sig(3)}, 7));  // 3 whole records and a part
   fs_.Write("f", FileOf(200, {{135, Sig(2)}}));
   fs_.Write("g", FileOf(200, {{135, Sig(1)}}));
@@ -459,7 +472,7 @@ TEST_F(ScanFilesTest, TheListIsReadByPositionAndEachEntryOnce) {
     return true;
   };
 
-  const ScanAccount outcome = ScanFiles(list, 1, kBase, recorder_, fs_);
+  const ScanAccount outcome = ScanFiles(list, BaseMeasure::OfRecords(1), kBase, recorder_, fs_);
 
   EXPECT_EQ(outcome.end, Kind::Completed);
   EXPECT_EQ(outcome.findings, 1u);

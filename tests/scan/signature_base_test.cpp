@@ -31,7 +31,7 @@ TEST(SignatureBaseTest, AppDirEndsAtTheLastBackslashOrColon) {
 
 TEST(SignatureBaseTest, BasePathAndNotFoundMessage) {
   EXPECT_EQ(BasePathOf(L"C:\\Tools\\").native(), L"C:\\Tools\\base.vidb");
-  EXPECT_EQ(NotFoundMessage(L"C:\\Tools\\"), L"Файл C:\\Tools\\base.vidb не найден.");
+  EXPECT_EQ(NotFoundMessage(BasePathOf(L"C:\\Tools\\")), L"Файл C:\\Tools\\base.vidb не найден.");
 }
 #else
 TEST(SignatureBaseTest, AppDirEndsAtTheLastSlash) {
@@ -42,7 +42,7 @@ TEST(SignatureBaseTest, AppDirEndsAtTheLastSlash) {
 
 TEST(SignatureBaseTest, BasePathAndNotFoundMessage) {
   EXPECT_EQ(BasePathOf("/opt/tools/").native(), "/opt/tools/base.vidb");
-  EXPECT_EQ(NotFoundMessage("/opt/tools/"), u8"Файл /opt/tools/base.vidb не найден.");
+  EXPECT_EQ(NotFoundMessage(BasePathOf("/opt/tools/")), u8"Файл /opt/tools/base.vidb не найден.");
 }
 #endif
 
@@ -53,17 +53,35 @@ TEST(SignatureBaseTest, RecordCountIsTheSizeInWholeRecords) {
   for (const auto& [size, records] : cases) {
     MemoryFileSystem fs;
     fs.Write("base.vidb", Bytes(size, 1));
-    EXPECT_EQ(MeasureBase(fs, "base.vidb"), records) << size;
+    const BaseMeasure measured = MeasureBase(fs, "base.vidb");
+    EXPECT_EQ(measured.Records(), records) << size;
+    EXPECT_EQ(measured.bytes, size);
+    EXPECT_EQ(measured.Unusable(), records == 0 ? std::optional(ScanEnd::NoRecords) : std::nullopt)
+        << size;
     EXPECT_EQ(fs.OpenCount(), 0);
   }
 }
 
+// Only a base that is not there is missing: one that is there but cannot
+// be opened is said to be so, with why.
 TEST(SignatureBaseTest, ABaseThatCannotBeOpenedIsNotMeasured) {
-  MemoryFileSystem fs;
-  EXPECT_EQ(MeasureBase(fs, "base.vidb"), std::nullopt);
-  fs.Write("base.vidb", Bytes(100, 1));
-  fs.FailOpen("base.vidb", {kSharingViolation});
-  EXPECT_EQ(MeasureBase(fs, "base.vidb"), std::nullopt);
+  const std::pair<int, ScanEnd> cases[] = {
+      {kFileNotFound, ScanEnd::BaseMissing},       {kPathNotFound, ScanEnd::BaseMissing},
+      {kSharingViolation, ScanEnd::BaseUnreadable}, {kAccessDenied, ScanEnd::BaseUnreadable},
+      {kNotRegularFile, ScanEnd::BaseUnreadable},   {kDevicePath, ScanEnd::BaseUnreadable},
+  };
+  for (const auto& [code, end] : cases) {
+    MemoryFileSystem fs;
+    fs.Write("base.vidb", Bytes(100, 1));
+    fs.FailOpen("base.vidb", {code});
+    const BaseMeasure measured = MeasureBase(fs, "base.vidb");
+    ASSERT_TRUE(measured.unopened) << code;
+    EXPECT_EQ(measured.unopened->code, code);
+    EXPECT_EQ(measured.Records(), 0u) << code;
+    EXPECT_EQ(measured.Unusable(), end) << code;
+  }
+  MemoryFileSystem empty;
+  EXPECT_EQ(MeasureBase(empty, "base.vidb").Unusable(), ScanEnd::BaseMissing);
 }
 
 }  // namespace

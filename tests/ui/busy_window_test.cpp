@@ -15,6 +15,8 @@
 #include <vector>
 
 #include "handled_wait.h"
+#include "scan/account_texts.h"
+#include "ui/vcl/text.h"
 #include "window_fixture.h"
 
 namespace testing_ui {
@@ -22,6 +24,10 @@ namespace {
 
 constexpr std::size_t kFullSize = 10020;  // all four probes fit
 constexpr int kTreeFolders = 40;
+
+// Label2's words after a listing.
+const std::wstring kNoFiles = vcl::Widen(WindowRun::kNoFilesText);
+const std::wstring kListingStopped = vcl::Widen(WindowRun::kListingStoppedText);
 const wchar_t kDetection[] = L"Worm.Win32.DipNet.f";
 
 // Runs `act` once, the first time the list box's entries are replaced.
@@ -167,14 +173,12 @@ TEST_F(BusyWindowTest, F5DuringAListingScansTheNewestListOnceItIsReady) {
   const std::wstring tree = std::to_wstring(kTreeFolders);
   const Case cases[] = {
       {"F5", L"tree", [] {}, treeFiles_, 1, tree, tree, L""},
-      {"F5, then Esc", L"tree", [&] { Key(VK_ESCAPE); }, {}, 0, L"", L"",
-       WindowRun::kListingStoppedText},
+      {"F5, then Esc", L"tree", [&] { Key(VK_ESCAPE); }, {}, 0, L"", L"", kListingStopped},
       {"F5, then a newer drop", L"tree", [&] { PostDrop(Paths({L"dropped"})); },
        Paths({L"dropped\\a.exe", L"dropped\\b.dll"}), 1, L"0", L"2", L""},
       {"F5, then a choice in the dialog", L"tree", [&] { Then([&] { ChooseInDialog(L"chosen.exe"); }); },
        Paths({L"chosen.exe"}), 1, L"0", L"1", L""},
-      {"F5 on folders with nothing to check", L"empty", [] {}, {}, 0, L"", L"",
-       WindowRun::kNoFilesText},
+      {"F5 on folders with nothing to check", L"empty", [] {}, {}, 0, L"", L"", kNoFiles},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -200,13 +204,13 @@ TEST_F(BusyWindowTest, F5DuringAListingScansTheNewestListOnceItIsReady) {
 TEST_F(BusyWindowTest, Label2SaysWhyAListingBroughtNoList) {
   PostDrop(Paths({L"empty"}));
   Settle();
-  EXPECT_EQ(form->Label2.Text(), WindowRun::kNoFilesText);
+  EXPECT_EQ(form->Label2.Text(), kNoFiles);
   EXPECT_TRUE(Shown(form->ListBox2).empty());
 
   Key(VK_F5);  // an empty list: nothing to scan
   Settle();
   EXPECT_EQ(scans_, 0);
-  EXPECT_EQ(form->Label2.Text(), WindowRun::kNoFilesText);
+  EXPECT_EQ(form->Label2.Text(), kNoFiles);
 
   PostDrop(Paths({L"dropped"}));
   Settle();
@@ -217,7 +221,7 @@ TEST_F(BusyWindowTest, Label2SaysWhyAListingBroughtNoList) {
   PostDrop(Paths({L"tree"}));
   Key(VK_ESCAPE);
   Settle();
-  EXPECT_EQ(form->Label2.Text(), WindowRun::kListingStoppedText);
+  EXPECT_EQ(form->Label2.Text(), kListingStopped);
   EXPECT_EQ(Shown(form->ListBox2), dropped);
 
   ChooseInDialog(L"chosen.exe");
@@ -228,7 +232,7 @@ TEST_F(BusyWindowTest, Label2SaysWhyAListingBroughtNoList) {
   PostDrop(Paths({L"tree"}));
   Key(VK_ESCAPE);
   Settle();
-  ASSERT_EQ(form->Label2.Text(), WindowRun::kListingStoppedText);
+  ASSERT_EQ(form->Label2.Text(), kListingStopped);
   Key(VK_F5);
   Settle();
   EXPECT_EQ(scans_, 1);
@@ -236,19 +240,30 @@ TEST_F(BusyWindowTest, Label2SaysWhyAListingBroughtNoList) {
   EXPECT_EQ(form->Label2.Text(), L"");
 }
 
-// Both texts fit the two lines Label2 has.
-TEST_F(BusyWindowTest, Label2sWordsAfterAListingFitItsTwoLines) {
+// Label2's words fit the two lines it has, however large their numbers.
+TEST_F(BusyWindowTest, Label2sWordsFitItsTwoLines) {
   RECT label;
   GetClientRect(form->Label2.Handle(), &label);
   const HDC dc = GetDC(form->Label2.Handle());
   const HGDIOBJ old = SelectObject(dc, form->Label2.Font());
   TEXTMETRICW metrics{};
   GetTextMetricsW(dc, &metrics);
-  for (const wchar_t* text : {WindowRun::kNoFilesText, WindowRun::kListingStoppedText}) {
+  scan::ScanAccount unchecked;
+  unchecked.given = 9'999'999;
+  for (int i = 0; i < 3; ++i) unchecked.AddUnchecked({L"x", {scan::kAccessDenied}, scan::UncheckedAt::Listing});
+  unchecked.unchecked.resize(1'000'003, {L"x", {scan::kAccessDenied}, scan::UncheckedAt::Open});
+  scan::ScanAccount stopped = unchecked;
+  stopped.end = scan::ScanEnd::Stopped;
+  stopped.checked = 8'888'888;
+  const std::string longest[] = {
+      WindowRun::kNoFilesText, WindowRun::kListingStoppedText, scan::UnreadFoldersText(99'999),
+      scan::EndingText(unchecked), scan::EndingText(stopped)};
+  for (const std::string& utf8 : longest) {
+    const std::wstring text = vcl::Widen(utf8);
     RECT r{0, 0, label.right, 0};
-    DrawTextW(dc, text, -1, &r, DT_WORDBREAK | DT_NOPREFIX | DT_CALCRECT);
-    EXPECT_LE(r.bottom, 2 * metrics.tmHeight) << scan::Path(text).u8string();
-    EXPECT_LE(r.right, label.right) << scan::Path(text).u8string();
+    DrawTextW(dc, text.c_str(), -1, &r, DT_WORDBREAK | DT_NOPREFIX | DT_CALCRECT);
+    EXPECT_LE(r.bottom, 2 * metrics.tmHeight) << utf8;
+    EXPECT_LE(r.right, label.right) << utf8;
   }
   SelectObject(dc, old);
   ReleaseDC(form->Label2.Handle(), dc);

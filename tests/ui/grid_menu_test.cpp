@@ -105,7 +105,8 @@ TEST_F(GridMenuTest, ChoosingAnItemDoesWhatItsKeysDo) {
     std::wstring clipboard;
     GridRect selection;
   } cases[] = {
-      {"copy", UINT(TStringGrid::Command::Copy), L"C:\\A\\\tTrojan.Pinch\r\nD:\\\t", {1, 1, 2, 2}},
+      {"copy", UINT(TStringGrid::Command::Copy),
+       L"a.exe\tC:\\A\\\tTrojan.Pinch\r\nb.exe\tD:\\\t", {1, 1, 2, 2}},
       {"select all", UINT(TStringGrid::Command::SelectAll), L"kept", {0, 1, 2, 4}},
       {"nothing chosen", 0, L"kept", {1, 1, 2, 2}},
   };

@@ -171,7 +171,8 @@ TEST(GridModel, SelectAllTakesEveryDataCellAndLeavesTheCurrentCell) {
   EXPECT_EQ(m.Selection(), (GridRect{2, 1, 2, 1}));
 }
 
-TEST(GridModel, SelectionTextIsTabSeparatedLinesWithEmptyCellsKept) {
+// A copy takes whole rows, whatever cells of them are selected.
+TEST(GridModel, SelectionTextIsTheSelectedRowsWholeWithEmptyCellsKept) {
   GridModel m = ReportModel();
   m.SetCell(0, 1, L"a.exe");
   m.SetCell(1, 1, L"C:\\x\\");
@@ -179,7 +180,9 @@ TEST(GridModel, SelectionTextIsTabSeparatedLinesWithEmptyCellsKept) {
   m.SetCell(0, 2, L"b.exe");
   m.SetCell(2, 3, L"tab\there\r\nand lines");
 
-  EXPECT_EQ(m.SelectionText(), L"a.exe");
+  EXPECT_EQ(m.SelectionText(), L"a.exe\tC:\\x\\\tTest.Virus");
+  m.MoveTo({1, 1}, false);
+  EXPECT_EQ(m.SelectionText(), L"a.exe\tC:\\x\\\tTest.Virus");
 
   m.MoveTo({2, 3}, true);
   EXPECT_EQ(m.SelectionText(),
@@ -190,7 +193,7 @@ TEST(GridModel, SelectionTextIsTabSeparatedLinesWithEmptyCellsKept) {
   // Rows 2 and 3 hold text, if not in column 1; row 4 holds none.
   m.MoveTo({1, 2}, false);
   m.MoveTo({1, 4}, true);
-  EXPECT_EQ(m.SelectionText(), L"\r\n");
+  EXPECT_EQ(m.SelectionText(), L"b.exe\t\t\r\n\t\ttab here  and lines");
 }
 
 // The rows a grid keeps for its look, below its last line of data, are
@@ -210,9 +213,9 @@ TEST(GridModel, RowsWithNoTextAreNotCopied) {
   m.MoveTo({2, 2}, true);
   EXPECT_EQ(m.SelectionText(), L"b.exe\t\tTest.Virus");
 
-  // An empty cell of a row that holds text is copied as the empty line it is.
+  // An empty cell of a row that holds text copies the row.
   m.MoveTo({1, 1}, false);
-  EXPECT_EQ(m.SelectionText(), L"");
+  EXPECT_EQ(m.SelectionText(), L"a.exe\t\t");
 }
 
 TEST(GridModel, HandlesFarMoreRowsThanSixteenBitsCount) {
@@ -229,7 +232,7 @@ TEST(GridModel, HandlesFarMoreRowsThanSixteenBitsCount) {
   m.MoveTo({0, 65535}, false);
   m.MoveBy(0, 2, true);
   EXPECT_EQ(m.Selection(), (GridRect{0, 65535, 0, 65537}));
-  EXPECT_EQ(m.SelectionText(), L"past 16 bits");
+  EXPECT_EQ(m.SelectionText(), L"past 16 bits\t\t");
 
   m.MoveBy(0, 2147483647, false);
   EXPECT_EQ(m.Current(), (GridCoord{0, 100000}));

@@ -22,6 +22,7 @@
 
 #include "gui_holdings.h"
 #include "monkey_run.h"
+#include "ui/vcl/text.h"
 
 namespace testing_ui {
 
@@ -63,6 +64,10 @@ std::wstring Grouped(std::uint64_t n) {
   }
   return digits;
 }
+
+// Label2's words after a listing.
+const std::wstring kNoFiles = vcl::Widen(WindowRun::kNoFilesText);
+const std::wstring kListingStopped = vcl::Widen(WindowRun::kListingStoppedText);
 
 bool Visible(HWND window) { return (GetWindowLongW(window, GWL_STYLE) & WS_VISIBLE) != 0; }
 
@@ -137,10 +142,14 @@ void MonkeyRun::CheckScan(const ScanRecord& scan, bool last) {
       return Fail("a completed scan shows other unchecked files than the check finds: " +
                   FirstDifference(unchecked, expected.unchecked));
     }
-    // Label2 is emptied after each file that opened; a scan that opened
-    // none leaves it as it was ("-" in a window that has not scanned).
-    labels.push_back(L"");
-    if (expected.checkedBefore.back() == 0) labels.push_back(L"-");
+    // A complete scan leaves Label2 empty, unless it left files unchecked:
+    // then it says how many, so that the scan never looks clean.
+    if (expected.unchecked.empty()) {
+      labels.push_back(L"");
+    } else {
+      labels.push_back(L"Не проверено файлов: " + Grouped(expected.unchecked.size()) +
+                       L" — см. вкладку «Не проверено»");
+    }
   } else {
     ++(scan.closeAsked ? figures_.scansClosed : figures_.scansStopped);
     if (!scan.stopAsked) {
@@ -176,18 +185,18 @@ void MonkeyRun::CheckScan(const ScanRecord& scan, bool last) {
     return Fail("the unchecked page is there with no unchecked file");
   }
   if (scan.uncheckedTab &&
-      scan.uncheckedCaption != L"Не проверено (" + std::to_wstring(unchecked.size()) + L")") {
+      scan.uncheckedCaption != L"Не проверено (" + Grouped(unchecked.size()) + L")") {
     return Fail("the unchecked page is called \"" + Utf8(scan.uncheckedCaption) + "\" for " +
                 std::to_string(unchecked.size()) + " files");
   }
   if (!last || scan.closeAsked) return;
-  totals_ = Totals{std::to_wstring(completed ? expected.findings.size() : rows.size()),
-                   std::to_wstring(scan.total), labels, scan.uncheckedTab};
+  totals_ = Totals{Grouped(completed ? expected.findings.size() : rows.size()),
+                   Grouped(scan.total), labels, scan.uncheckedTab};
   lastRows_ = scan.rows;
 }
 
 void MonkeyRun::CheckTotals(bool scanned) {
-  const std::wstring base = L"В базе: " + std::to_wstring(reference_.RecordCount());
+  const std::wstring base = L"В базе: " + Grouped(reference_.RecordCount());
   if (form_->SBar1.PanelText(0) != base) Fail("panel 0 reads \"" + Utf8(form_->SBar1.PanelText(0)) + "\"");
   const std::wstring label = form_->Label2.Text();
   // What the last scan left in Label2 ("-" before any), or, once a listing
@@ -195,7 +204,7 @@ void MonkeyRun::CheckTotals(bool scanned) {
   // once a newer list made that stale.
   std::vector<std::wstring> labels = totals_ ? totals_->label : std::vector<std::wstring>{L"-"};
   if (listingWordShown_) {
-    labels.insert(labels.end(), {WindowRun::kNoFilesText, WindowRun::kListingStoppedText, L""});
+    labels.insert(labels.end(), {kNoFiles, kListingStopped, L""});
   }
   if (std::find(labels.begin(), labels.end(), label) == labels.end()) {
     Fail("Label2 reads \"" + Utf8(label) + "\" " +
@@ -203,17 +212,17 @@ void MonkeyRun::CheckTotals(bool scanned) {
                   : std::string("before any scan")));
   }
   const std::size_t listed = form_->ListBox2.Count();
-  if (label == WindowRun::kNoFilesText && listed != 0) {
+  if (label == kNoFiles && listed != 0) {
     Fail("Label2 says the folders held no files to check, and the list has " +
          std::to_string(listed));
   }
-  if (label == WindowRun::kListingStoppedText && !escSinceScan_) {
+  if (label == kListingStopped && !escSinceScan_) {
     Fail("Label2 says a listing was stopped, and no Esc came");
   }
   // The newest choice was a drop or a command line that stands for no file
   // to check, and nothing came after it: Label2 says so.
   if (!choices_.empty() && lastChoiceListed_ && choices_.back().empty() && lastStop_ < lastChoice_ &&
-      !scanned && label != WindowRun::kNoFilesText) {
+      !scanned && label != kNoFiles) {
     Fail("the last list named stands for no file to check, and Label2 reads \"" + Utf8(label) +
          "\"");
   }

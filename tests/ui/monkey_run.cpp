@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "ui/vcl/application.h"
+#include "ui/vcl/text.h"
 
 namespace testing_ui {
 
@@ -329,9 +330,11 @@ void MonkeyRun::OnScanEnd(bool error) {
 }
 
 void MonkeyRun::OnLabel2(const std::wstring& text) {
-  if (text == WindowRun::kNoFilesText || text == WindowRun::kListingStoppedText) {
+  static const std::wstring noFiles = vcl::Widen(WindowRun::kNoFilesText);
+  static const std::wstring listingStopped = vcl::Widen(WindowRun::kListingStoppedText);
+  if (text == noFiles || text == listingStopped) {
     listingWordShown_ = true;
-    if (text == WindowRun::kNoFilesText) ++figures_.emptyListings;
+    if (text == noFiles) ++figures_.emptyListings;
   }
   // A folder being listed or a file being probed: Начать waits.
   if (text.rfind(tree_.Root(), 0) == 0) CheckStartButton(true, "while Label2 shows a path");

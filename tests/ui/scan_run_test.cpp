@@ -125,16 +125,19 @@ TEST_F(ScanRunTest, BaseRemovedDuringAScanIsReportedAndTheScanSaysHowFarItGot) {
   EXPECT_EQ(form->Label2.Text(), L"Прервано: проверено 1 из 3");
 }
 
-// A base that has become shorter than measured ends the scan with the
-// error box; the findings of the records still there stand, the file in
-// whose turn it ran short was not checked, and Label2 says so.
-TEST_F(ScanRunTest, BaseShrunkBelowItsCountShowsTheErrorBoxAndHowFarTheScanGot) {
+// A base that becomes shorter during a scan than it was at the scan's start
+// ends the scan with the error box; the findings of the records still there
+// stand, the file in whose turn it ran short was not checked, and Label2
+// says so.
+TEST_F(ScanRunTest, BaseShrunkDuringAScanShowsTheErrorBoxAndHowFarTheScanGot) {
   folder.Write(L"a.exe", FileWith(kFullSize, {{135, 1}}));
-  List({L"a.exe"});
-  Start();
-  ASSERT_EQ(Panel(1), L"1");
+  folder.Write(L"b.exe", FileWith(kFullSize, {{135, 1}}));
+  List({L"a.exe", L"b.exe"});
+  // Once a.exe is done, 2 of the 6 records measured at Начать are left.
+  form->SetTaskbarButton(std::make_unique<ProgressHook>([this](std::uint64_t done, std::uint64_t) {
+    if (done == 1) WriteBase(BaseOf({1, 2}));
+  }));
 
-  WriteBase(BaseOf({1, 2}));  // 6 records measured at start-up, 2 left
   Start();
   ASSERT_EQ(dialogs.Seen().size(), 1u);
   EXPECT_EQ(dialogs.Seen()[0].text, L"Read beyond end of file.");
@@ -142,9 +145,12 @@ TEST_F(ScanRunTest, BaseShrunkBelowItsCountShowsTheErrorBoxAndHowFarTheScanGot) 
   EXPECT_TRUE(dialogs.Seen()[0].hasIcon);
   EXPECT_TRUE(form->SButton2.Enabled());
   EXPECT_TRUE(RowAt(1) == Expected(L"a.exe", 1));
-  EXPECT_EQ(Panel(1), L"1");
-  EXPECT_EQ(Panel(2), L"1");
-  EXPECT_EQ(form->Label2.Text(), L"Прервано: проверено 0 из 1");
+  EXPECT_TRUE(RowAt(2) == Expected(L"b.exe", 1));
+  EXPECT_EQ(Panel(0), L"В базе: 6");
+  EXPECT_EQ(Panel(1), L"2");
+  EXPECT_EQ(Panel(2), L"2");
+  EXPECT_EQ(form->Label2.Text(), L"Прервано: проверено 1 из 2");
+  WriteBase(BaseOf({1, 2, 3, 4, 5, 6}));
 
   // The box is the window's, whether the scan was started by a click or by
   // F5, which no window procedure runs.
@@ -220,7 +226,7 @@ TEST_F(ScanRunTest, AnUpdaterOpeningTheBaseForDeleteIsNeverRefused) {
 
   std::cout << tally.tries << " opens for delete access during the scan\n";
   EXPECT_EQ(tally.refused, 0u);
-  EXPECT_EQ(Panel(2), L"2000");
+  EXPECT_EQ(Panel(2), L"2\u00A0000");
   EXPECT_FALSE(form->TabSheet2.TabVisible());
 }
 
@@ -257,7 +263,7 @@ TEST_F(ScanRunTest, CountsAndRowsGoPast65535) {
   folder.Write(L"many.exe", FileWith(kFullSize, {{135, 1}, {2000, 1}, {7000, 1}, {10000, 1}}));
   List({L"many.exe"});
   Start();
-  EXPECT_EQ(Panel(1), L"65600");
+  EXPECT_EQ(Panel(1), L"65\u00A0600");
   EXPECT_EQ(form->SGrid1.RowCount(), 65601);
   EXPECT_EQ(RowAt(65600).name, L"many.exe");
 }

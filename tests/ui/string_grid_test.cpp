@@ -233,8 +233,9 @@ TEST_F(StringGridTest, CtrlCCopiesTheSelectionAsTabSeparatedLines) {
   Click(1, 2);
   Press('C');
   EXPECT_EQ(ClipboardText(), L"a.exe\tC:\\Данные\\\tTest.Sig\r\nb.exe\tD:\\\t");
+  // A cell copies its whole row.
   Press(VK_INSERT, false, true);
-  EXPECT_EQ(ClipboardText(), L"D:\\");
+  EXPECT_EQ(ClipboardText(), L"b.exe\tD:\\\t");
 }
 
 TEST_F(StringGridTest, ACopyWithoutMemoryLeavesTheClipboardAsItWas) {
@@ -259,7 +260,7 @@ TEST_F(StringGridTest, ACopyWithoutMemoryLeavesTheClipboardAsItWas) {
   EXPECT_EQ(ClipboardText(), kept);
 
   Press('C', false, true);
-  EXPECT_EQ(ClipboardText(), L"a.exe");
+  EXPECT_EQ(ClipboardText(), L"a.exe\t\t");
 }
 
 }  // namespace

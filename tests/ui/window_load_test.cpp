@@ -170,11 +170,16 @@ TEST_F(WindowLoadTest, FiveThousandFilesScanToTheEndWithTheWindowAliveThroughout
   Start();
 
   EXPECT_EQ(Panel(1), std::to_wstring(findings));
-  EXPECT_EQ(Panel(2), L"5000");
+  EXPECT_EQ(Panel(2), L"5\u00A0000");
   EXPECT_EQ(form->SGrid1.RowCount(), findings + 1);
   EXPECT_EQ(form->SGrid1.Cell(0, findings), probed[probed.size() - 3].name);
   EXPECT_TRUE(form->SButton2.Enabled());
-  EXPECT_EQ(form->Label2.Text(), L"");
+  // The list names 500 files that are not there: the scan says so.
+  const std::wstring words = L"Не проверено файлов: 500 — см. вкладку «Не проверено»";
+  EXPECT_EQ(form->Label2.Text(), words);
+  ASSERT_FALSE(watch.files.empty());
+  EXPECT_EQ(watch.files.back(), words);
+  watch.files.pop_back();
   // Every probed entry was shown, in order, and nothing else.
   ASSERT_EQ(watch.files.size(), probed.size());
   for (std::size_t i = 0; i < probed.size(); ++i) {
@@ -368,8 +373,8 @@ TEST_F(WindowLoadTest, ScanAfterScanLeavesNoHandleGdiOrWindowObjectBehind) {
   EXPECT_EQ(more.userObjects, before.userObjects + 1);
 
   // Scans that end in each way: completed, stopped by the missing base
-  // (the message box), and broken by a base shorter than measured (the
-  // error box). Each also grows the grid past its first rows.
+  // (the message box), and broken by a base that became shorter during the
+  // scan (the error box). Each also grows the grid past its first rows.
   const std::vector<ListEntry> list = WriteMixedList(folder, 60, 60);
   ASSERT_GT(Findings(list), 4);
   List(Names(list));
@@ -379,6 +384,11 @@ TEST_F(WindowLoadTest, ScanAfterScanLeavesNoHandleGdiOrWindowObjectBehind) {
     std::vector<std::uint8_t> baseDuringScan;  // none: removed
     std::size_t dialogs;
   };
+  // The base changes once the scan's first file is done.
+  std::function<void()> duringScan;
+  form->SetTaskbarButton(std::make_unique<ProgressHook>([&](std::uint64_t done, std::uint64_t) {
+    if (done >= 1 && duringScan) std::exchange(duringScan, nullptr)();
+  }));
   const Ending endings[] = {
       {"completed", base, 0},
       {"base missing", {}, 1},
@@ -387,11 +397,13 @@ TEST_F(WindowLoadTest, ScanAfterScanLeavesNoHandleGdiOrWindowObjectBehind) {
   auto round = [&] {
     for (const Ending& ending : endings) {
       SCOPED_TRACE(ending.name);
-      if (ending.baseDuringScan.empty()) {
-        folder.Remove(L"base.vidb");
-      } else {
-        WriteBase(ending.baseDuringScan);
-      }
+      duringScan = [&] {
+        if (ending.baseDuringScan.empty()) {
+          folder.Remove(L"base.vidb");
+        } else {
+          WriteBase(ending.baseDuringScan);
+        }
+      };
       const std::size_t seen = dialogs.Seen().size();
       Start();
       Pump();

@@ -8,8 +8,11 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
+
+#include "scan/account_texts.h"
 
 namespace {
 
@@ -38,22 +41,32 @@ Event Drop(const std::string& what) {
 }
 Event Esc() { return {"Esc", [](WindowRun& run) { return run.EscPressed(); }}; }
 Event Close() { return {"close", [](WindowRun& run) { return run.CloseAsked(); }}; }
-Event Listed(bool hasFiles = true) {
-  return {hasFiles ? "listing complete" : "listing complete, no files",
-          [=](WindowRun& run) { return run.ListingEnded(true, hasFiles); }};
+Event Listed(bool hasFiles = true, std::uint64_t unreadFolders = 0) {
+  std::string name = hasFiles ? "listing complete" : "listing complete, no files";
+  if (unreadFolders > 0) name += ", " + std::to_string(unreadFolders) + " folders unread";
+  return {name, [=](WindowRun& run) { return run.ListingEnded(true, hasFiles, unreadFolders); }};
 }
 Event ListingStopped() {
   return {"listing stopped", [](WindowRun& run) { return run.ListingEnded(false, false); }};
 }
-Event Scanned(bool labelSaysHowFar = false) {
-  return {labelSaysHowFar ? "scan stopped, Label2 says how far" : "scan ended",
-          [=](WindowRun& run) { return run.ScanEnded(labelSaysHowFar); }};
+// What a scan says of itself when it returns (scan::EndingText).
+const std::string kHowFar = "Остановлено: проверено 1 из 3";
+const std::string kUncheckedFiles = "Не проверено файлов: 2 — см. вкладку «Не проверено»";
+
+Event Scanned(const std::string& words = "") {
+  return {words.empty() ? "scan ended clean" : "scan ended: " + words,
+          [=](WindowRun& run) { return run.ScanEnded(words); }};
 }
+
+const std::string kNoFiles = WindowRun::kNoFilesText;
+const std::string kListingStopped = WindowRun::kListingStoppedText;
 
 struct Step {
   Event event;
   std::vector<Command> expected;
   std::string toList = {};  // the paths of StartListing, if it is expected
+  // What Label2 is to say after it, if the case looks.
+  std::optional<std::string> word = std::nullopt;
 };
 
 struct Case {
@@ -72,18 +85,17 @@ constexpr Command OpenDialog = Command::OpenDialog, StartListing = Command::Star
                   TakeList = Command::TakeList, DropList = Command::DropList,
                   ScanWaits = Command::ScanWaits, StartScan = Command::StartScan,
                   StopScan = Command::StopScan, CloseWaits = Command::CloseWaits,
-                  CloseNow = Command::CloseNow, LabelNoFiles = Command::LabelNoFiles,
-                  LabelListingStopped = Command::LabelListingStopped,
-                  LabelAsBefore = Command::LabelAsBefore, LabelEmpty = Command::LabelEmpty;
+                  CloseNow = Command::CloseNow, SayWord = Command::SayWord,
+                  ShowScanFile = Command::ShowScanFile;
 
 const Case kCases[] = {
     // At rest.
     {"a drop at rest is listed and taken",
-     {{Drop("A"), {StartListing}, "A"}, {Listed(), {TakeList, LabelAsBefore}}}},
+     {{Drop("A"), {StartListing}, "A"}, {Listed(), {TakeList, SayWord}, "", "-"}}},
     {"a start with files scans them; with none it does nothing",
-     {{Start(false), {}}, {Start(), {StartScan}}, {Scanned(), {}}}},
+     {{Start(false), {}, "", "-"}, {Start(), {StartScan}, "", ""}, {Scanned(), {SayWord}, "", ""}}},
     {"Esc at rest stops nothing, and a scan started after it goes on",
-     {{Esc(), {}}, {Start(), {StartScan}}, {Scanned(), {}}}},
+     {{Esc(), {}}, {Start(), {StartScan}}, {Scanned(), {SayWord}}}},
     {"a close at rest closes at once", {{Close(), {CloseNow}}}},
     {"a second dialog is not opened over the first",
      {{Dialog(), {OpenDialog}}, {Dialog(), {}}, {Cancel(), {}}, {Dialog(), {OpenDialog}}}},
@@ -91,41 +103,61 @@ const Case kCases[] = {
     // What Label2 says after a listing.
     {"a folder with nothing to check says so, until the next list",
      {{Drop("A"), {StartListing}, "A"},
-      {Listed(false), {TakeList, LabelNoFiles}},
-      {Start(false), {}},
+      {Listed(false), {TakeList, SayWord}, "", kNoFiles},
+      {Start(false), {}, "", kNoFiles},
       {Drop("B"), {StartListing}, "B"},
-      {Listed(), {TakeList, LabelEmpty}}}},
+      {Listed(), {TakeList, SayWord}, "", ""}}},
     {"a dialog's choice after an empty listing empties Label2",
      {{Drop("A"), {StartListing}, "A"},
-      {Listed(false), {TakeList, LabelNoFiles}},
+      {Listed(false), {TakeList, SayWord}, "", kNoFiles},
       {Dialog(), {OpenDialog}},
-      {Choose(), {TakeList, LabelEmpty}}}},
+      {Choose(), {TakeList, SayWord}, "", ""}}},
     {"Esc during a listing keeps the list and says so, until a scan starts",
      {{Drop("A"), {StartListing}, "A"},
       {Esc(), {StopListing}},
-      {ListingStopped(), {DropList, LabelListingStopped}},
-      {Start(), {LabelEmpty, StartScan}}}},
+      {ListingStopped(), {DropList, SayWord}, "", kListingStopped},
+      {Start(), {SayWord, StartScan}, "", ""}}},
+    {"folders a listing could not read are said, whether or not it found files",
+     {{Drop("A"), {StartListing}, "A"},
+      {Listed(true, 2), {TakeList, SayWord}, "", scan::UnreadFoldersText(2)},
+      {Drop("B"), {StartListing}, "B"},
+      {Listed(false, 1), {TakeList, SayWord}, "", scan::UnreadFoldersText(1)},
+      {Drop("C"), {StartListing}, "C"},
+      {Listed(), {TakeList, SayWord}, "", ""}}},
     {"the word of a stopped scan stands through a listing and goes at the next scan",
      {{Start(), {StartScan}},
       {Esc(), {StopScan}},
-      {Scanned(true), {}},
+      {Scanned(kHowFar), {SayWord}, "", kHowFar},
       {Drop("A"), {StartListing}, "A"},
-      {Listed(), {TakeList, LabelAsBefore}},
+      {Listed(), {TakeList, SayWord}, "", kHowFar},
       {Dialog(), {OpenDialog}},
-      {Choose(), {TakeList}},
-      {Start(), {LabelEmpty, StartScan}}}},
+      {Choose(), {TakeList}, "", kHowFar},
+      {Start(), {SayWord, StartScan}, "", ""}}},
+    {"the files a complete scan could not check are said until the next scan",
+     {{Start(), {StartScan}},
+      {Scanned(kUncheckedFiles), {SayWord}, "", kUncheckedFiles},
+      {Drop("A"), {StartListing}, "A"},
+      {Listed(), {TakeList, SayWord}, "", kUncheckedFiles},
+      {Start(), {SayWord, StartScan}, "", ""}}},
     {"a listing's word that falls due during a scan is said when the scan ends",
      {{Start(), {StartScan}},
       {Drop("A"), {StartListing}, "A"},
-      {Listed(false), {TakeList, LabelAsBefore}},
-      {Scanned(), {LabelNoFiles}}}},
+      {Listed(false), {TakeList, ShowScanFile}},
+      {Scanned(), {SayWord}, "", kNoFiles}}},
+    {"a newer list with files, listed during the same scan, takes back a listing's word",
+     {{Start(), {StartScan}},
+      {Drop("A"), {StartListing}, "A"},
+      {Listed(false), {TakeList, ShowScanFile}},
+      {Drop("B"), {StartListing}, "B"},
+      {Listed(), {TakeList, ShowScanFile}},
+      {Scanned(), {SayWord}, "", ""}}},
     {"a scan that says how far it got keeps its word over a listing's",
      {{Start(), {StartScan}},
       {Drop("A"), {StartListing}, "A"},
       {Esc(), {StopScan, StopListing}},
-      {ListingStopped(), {DropList, LabelAsBefore}},
-      {Scanned(true), {}},
-      {Start(), {LabelEmpty, StartScan}}}},
+      {ListingStopped(), {DropList, ShowScanFile}},
+      {Scanned(kHowFar), {SayWord}, "", kHowFar},
+      {Start(), {SayWord, StartScan}, "", ""}}},
 
     // The newest list wins, whatever its source.
     {"drop, then a dialog's choice during the listing: the choice wins",
@@ -133,29 +165,29 @@ const Case kCases[] = {
       {Drop("B"), {StopListing, ListingWaits}},
       {Dialog(), {OpenDialog}},
       {Choose(), {TakeList}},
-      {ListingStopped(), {DropList, LabelAsBefore}}}},
+      {ListingStopped(), {DropList, SayWord}, "", "-"}}},
     {"a dialog's choice, then a drop during the listing: the drop wins",
      {{Drop("A"), {StartListing}, "A"},
       {Dialog(), {OpenDialog}},
       {Choose(), {TakeList, StopListing}},
       {Drop("B"), {ListingWaits}},
       {ListingStopped(), {DropList, StartListing}, "B"},
-      {Listed(), {TakeList, LabelAsBefore}}}},
+      {Listed(), {TakeList, SayWord}}}},
     {"a dialog's choice made while the listing completes is not overwritten by it",
      {{Drop("A"), {StartListing}, "A"},
       {Dialog(), {OpenDialog}},
       {Choose(), {TakeList, StopListing}},
-      {Listed(), {DropList, LabelAsBefore}}}},
+      {Listed(), {DropList, SayWord}}}},
     {"a drop during a listing is listed instead",
      {{Drop("A"), {StartListing}, "A"},
       {Drop("B"), {StopListing, ListingWaits}},
       {Drop("C"), {ListingWaits}},
       {ListingStopped(), {DropList, StartListing}, "C"},
-      {Listed(), {TakeList, LabelAsBefore}}}},
+      {Listed(), {TakeList, SayWord}}}},
     {"a drop while the dialog is up is listed inside it; the choice made after it wins",
      {{Dialog(), {OpenDialog}},
       {Drop("A"), {StartListing}, "A"},
-      {Listed(), {TakeList, LabelAsBefore}},
+      {Listed(), {TakeList, SayWord}},
       {Choose(), {TakeList}}}},
 
     // Esc stops what runs when it is pressed, and only that.
@@ -164,66 +196,66 @@ const Case kCases[] = {
       {Esc(), {StopListing}},
       {Drop("B"), {ListingWaits}},
       {ListingStopped(), {DropList, StartListing}, "B"},
-      {Listed(), {TakeList, LabelAsBefore}}}},
+      {Listed(), {TakeList, SayWord}, "", "-"}}},
     {"a drop, then Esc during the listing: both are stopped",
      {{Drop("A"), {StartListing}, "A"},
       {Drop("B"), {StopListing, ListingWaits}},
       {Esc(), {}},
-      {ListingStopped(), {DropList, LabelListingStopped}}}},
+      {ListingStopped(), {DropList, SayWord}, "", kListingStopped}}},
     {"Esc after a dialog's choice during a listing leaves the choice, with no word of a stop",
      {{Drop("A"), {StartListing}, "A"},
       {Dialog(), {OpenDialog}},
       {Choose(), {TakeList, StopListing}},
       {Esc(), {}},
-      {ListingStopped(), {DropList, LabelAsBefore}}}},
+      {ListingStopped(), {DropList, SayWord}, "", "-"}}},
     {"Esc, then a drop during a scan: the drop is listed inside the stopping scan",
      {{Start(), {StartScan}},
       {Esc(), {StopScan}},
       {Drop("B"), {StartListing}, "B"},
-      {Listed(), {TakeList, LabelAsBefore}},
-      {Scanned(true), {}}}},
+      {Listed(), {TakeList, ShowScanFile}},
+      {Scanned(kHowFar), {SayWord}, "", kHowFar}}},
 
     // A start asked for during a listing.
     {"F5 during a listing starts the scan once the list is ready",
      {{Drop("A"), {StartListing}, "A"},
       {Start(), {ScanWaits}},
       {Start(), {ScanWaits}},
-      {Listed(), {TakeList, LabelAsBefore, StartScan}},
-      {Scanned(), {}}}},
+      {Listed(), {TakeList, SayWord, StartScan}, "", ""},
+      {Scanned(), {SayWord}}}},
     {"F5 during a listing that comes empty starts nothing, and Label2 says why",
      {{Drop("A"), {StartListing}, "A"},
       {Start(), {ScanWaits}},
-      {Listed(false), {TakeList, LabelNoFiles}}}},
+      {Listed(false), {TakeList, SayWord}, "", kNoFiles}}},
     {"F5, then Esc during a listing: neither list nor scan",
      {{Drop("A"), {StartListing}, "A"},
       {Start(), {ScanWaits}},
       {Esc(), {StopListing}},
-      {ListingStopped(), {DropList, LabelListingStopped}}}},
+      {ListingStopped(), {DropList, SayWord}, "", kListingStopped}}},
     {"F5 during a listing, then a newer drop: the newer list is scanned",
      {{Drop("A"), {StartListing}, "A"},
       {Start(), {ScanWaits}},
       {Drop("B"), {StopListing, ListingWaits}},
       {ListingStopped(), {DropList, StartListing}, "B"},
-      {Listed(), {TakeList, LabelAsBefore, StartScan}}}},
+      {Listed(), {TakeList, SayWord, StartScan}}}},
     {"F5 during a listing, then a dialog's choice: the choice is scanned once the listing returns",
      {{Drop("A"), {StartListing}, "A"},
       {Start(), {ScanWaits}},
       {Dialog(), {OpenDialog}},
       {Choose(), {TakeList, StopListing}},
-      {ListingStopped(), {DropList, LabelAsBefore, StartScan}}}},
+      {ListingStopped(), {DropList, SayWord, StartScan}}}},
     {"F5 during a listing inside the dialog waits for the dialog too",
      {{Dialog(), {OpenDialog}},
       {Drop("A"), {StartListing}, "A"},
       {Start(), {ScanWaits}},
-      {Listed(), {TakeList, LabelAsBefore}},
+      {Listed(), {TakeList, SayWord}},
       {Cancel(), {StartScan}}}},
     {"a start while a scan runs does nothing, also during a listing inside it",
      {{Start(), {StartScan}},
       {Start(), {}},
       {Drop("A"), {StartListing}, "A"},
       {Start(), {}},
-      {Listed(), {TakeList, LabelAsBefore}},
-      {Scanned(), {}}}},
+      {Listed(), {TakeList, ShowScanFile}},
+      {Scanned(), {SayWord}}}},
 
     // A close.
     {"a close during a listing stops it and closes when it returns",
@@ -236,7 +268,7 @@ const Case kCases[] = {
      {{Start(), {StartScan}},
       {Close(), {StopScan, CloseWaits}},
       {Esc(), {}},
-      {Scanned(), {CloseNow}}}},
+      {Scanned(kHowFar), {CloseNow}}}},
     {"a close during a listing inside a scan closes when the scan returns",
      {{Start(), {StartScan}},
       {Drop("A"), {StartListing}, "A"},
@@ -283,6 +315,9 @@ TEST(WindowRun, AnswersEveryOrderOfEventsAsTheTableSays) {
       if (!step.toList.empty()) {
         EXPECT_EQ(answer.toList, Paths(step.toList));
       }
+      if (step.word) {
+        EXPECT_EQ(run.Word(), *step.word);
+      }
       CheckConsistent(run, answer);
     }
   }
@@ -313,7 +348,7 @@ TEST(WindowRun, WorkGoesOnUntilItIsStopped) {
   EXPECT_TRUE(run.ListingGoesOn());
   run.ListingEnded(true, true);
   EXPECT_FALSE(run.Listing());
-  run.ScanEnded(true);
+  run.ScanEnded(kHowFar);
   EXPECT_FALSE(run.Scanning());
 
   // The next scan goes on: the stop was for the last one.

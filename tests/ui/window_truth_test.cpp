@@ -213,6 +213,50 @@ TEST_F(WindowTruthTest, AFileThatCannotBeReadIsNamedWithTheReadError) {
   EXPECT_EQ(Panel(1), L"2");
 }
 
+// Folders a listing could not read are on the unchecked page as soon as the
+// listing ends, with their reasons, whether or not it found files, and
+// Label2 says so; the scan of the list counts them unchecked, and a newer
+// list that leaves none out takes the page away.
+TEST_F(WindowTruthTest, FoldersAListingCouldNotReadAreShownAtOnce) {
+  scan::testing::MemoryFileSystem fs;
+  fs.Write(L"C:\\app\\base.vidb", BaseOf({1}));
+  fs.Write(L"C:\\app\\tree\\a.exe", FileWith(kFullSize, {{135, 1}}));
+  fs.Write(L"C:\\app\\tree\\locked\\b.exe", FileWith(kFullSize, {}));
+  fs.Write(L"C:\\app\\only\\locked\\c.exe", FileWith(kFullSize, {}));
+  fs.FailListing(L"C:\\app\\tree\\locked", {scan::kAccessDenied});
+  fs.FailListing(L"C:\\app\\only\\locked", {scan::kAccessDenied});
+  form = std::make_unique<TForm1>(scan::Path(L"C:\\app\\scan.exe"), std::vector<scan::Path::string_type>{}, fs);
+  form->Show(SW_SHOWNORMAL);
+  const std::vector<std::wstring> locked = {L"locked", L"C:\\app\\tree\\", L"папка не прочитана: нет доступа"};
+  const std::wstring unread = L"Не прочитано папок: 1 — см. вкладку «Не проверено»";
+
+  for (const bool withFiles : {false, true}) {
+    SCOPED_TRACE(withFiles ? "with files" : "without files");
+    form->ListFiles({withFiles ? L"C:\\app\\tree" : L"C:\\app\\only"});
+    Pump();
+    EXPECT_EQ(Tabs(), (std::vector<std::wstring>{L"Отчет", L"Не проверено (1)"}));
+    EXPECT_EQ(UncheckedRows().at(0).at(2), locked[2]);
+    EXPECT_EQ(form->Label2.Text(), unread);
+    EXPECT_EQ(form->ListBox2.Count(), withFiles ? 1u : 0u);
+  }
+  EXPECT_EQ(UncheckedRows(), (std::vector<std::vector<std::wstring>>{locked}));
+
+  Start();
+  EXPECT_EQ(Tabs(), (std::vector<std::wstring>{L"Отчет", L"Не проверено (1)"}));
+  EXPECT_EQ(UncheckedRows(), (std::vector<std::vector<std::wstring>>{locked}));
+  EXPECT_EQ(form->Label2.Text(), L"Не проверено папок: 1 — см. вкладку «Не проверено»");
+  EXPECT_EQ(Panel(1), L"1");
+
+  // A listing's folders go with a newer list that leaves none out; a
+  // scan's unchecked page stays until the next scan.
+  form->ListFiles({L"C:\\app\\only"});
+  Pump();
+  form->ListFiles({L"C:\\app\\tree\\a.exe"});
+  Pump();
+  EXPECT_EQ(Tabs(), std::vector<std::wstring>{L"Отчет"});
+  EXPECT_EQ(form->Label2.Text(), L"");
+}
+
 // A list chosen or dropped while a scan runs replaces ListBox2 and waits
 // there: the scan checks the list it started with, to its end, and its
 // totals are that list's.
@@ -332,7 +376,7 @@ TEST_F(SmallFilesTest, EscStopsTheScanAtOnceAndSaysHowFarItGot) {
   EXPECT_LT(checked, kEntries);
   EXPECT_TRUE(form->SButton2.Enabled());
   EXPECT_EQ(Panel(1), L"0");
-  EXPECT_EQ(Panel(2), L"10000");
+  EXPECT_EQ(Panel(2), L"10\u00A0000");
 
   // The next scan runs to its end and clears the word of the stop.
   form->SetTaskbarButton(std::make_unique<ProgressHook>([](std::uint64_t, std::uint64_t) {}));
@@ -354,7 +398,7 @@ TEST_F(SmallFilesTest, CtrlOOpensTheDialogAtOnceAndTheScanGoesOn) {
   ASSERT_TRUE(doneAtDialog);
   EXPECT_EQ(*doneAtDialog, *takenAt);
   EXPECT_LT(*doneAtDialog, kEntries);
-  EXPECT_EQ(Panel(2), L"10000");  // the dialog was cancelled; the scan went on to its end
+  EXPECT_EQ(Panel(2), L"10\u00A0000");  // the dialog was cancelled; the scan went on to its end
   EXPECT_EQ(latestDone, kEntries);
 }
 
@@ -385,7 +429,7 @@ TEST_F(SmallFilesTest, F5StartsTheScanOnceAndNotAgainWhileItRuns) {
   Pump();
 
   EXPECT_EQ(starts, 1);
-  EXPECT_EQ(Panel(2), L"10000");
+  EXPECT_EQ(Panel(2), L"10\u00A0000");
   EXPECT_TRUE(form->SButton2.Enabled());
 }
 

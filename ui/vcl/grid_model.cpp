@@ -118,8 +118,8 @@ std::optional<std::wstring> GridModel::SelectionText() const {
     } else {
       out.emplace();
     }
-    for (int col = sel.left; col <= sel.right; ++col) {
-      if (col > sel.left) *out += L'\t';
+    for (int col = 0; col < colCount_; ++col) {
+      if (col > 0) *out += L'\t';
       AppendFlattened(*out, Cell(col, row));
     }
   }

@@ -91,8 +91,10 @@ class GridModel {
   // MoveTo relative to the current cell; stops at the edges.
   void MoveBy(int dCol, int dRow, bool extend);
 
-  // The selected cells as text: cells of a row joined by tabs, rows joined by
-  // CR LF, no line break after the last row. A tab or line break inside a
+  // The selected rows as text, each whole, whatever its columns selected (a
+  // row stands for one finding, and half of one names nothing): cells of a
+  // row joined by tabs, rows joined by CR LF, no line break after the last
+  // row. A tab or line break inside a
   // cell becomes a space so that the layout of the copy stays intact. A row
   // with no text in any of its columns (one a grid keeps for its look, below
   // its last line of data) is left out, so that a spreadsheet or a message

@@ -41,8 +41,10 @@ bool TOpenDialog::Execute(HWND owner) {
     ofn.nFilterIndex = 1;
     ofn.lpstrFile = buffer.data();
     ofn.nMaxFile = DWORD(chars);
+    // The program leaves nothing behind: the files chosen are not added to
+    // the user's recent documents.
     ofn.Flags = OFN_EXPLORER | OFN_ALLOWMULTISELECT | OFN_HIDEREADONLY | OFN_ENABLESIZING |
-                OFN_NOCHANGEDIR;
+                OFN_NOCHANGEDIR | OFN_DONTADDTORECENT;
     if (GetOpenFileNameW(&ofn)) {
       files_ = PathsFromDialogBuffer(buffer.data(), buffer.size());
       fileName_ = files_.empty() ? std::wstring() : files_.front();

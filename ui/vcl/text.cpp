@@ -12,4 +12,14 @@ std::wstring Widen(std::string_view utf8) {
   return wide;
 }
 
+std::string Narrow(std::wstring_view utf16) {
+  if (utf16.empty()) return {};
+  const int length =
+      WideCharToMultiByte(CP_UTF8, 0, utf16.data(), int(utf16.size()), nullptr, 0, nullptr, nullptr);
+  std::string narrow(static_cast<std::size_t>(length), '\0');
+  WideCharToMultiByte(CP_UTF8, 0, utf16.data(), int(utf16.size()), narrow.data(), length, nullptr,
+                      nullptr);
+  return narrow;
+}
+
 }  // namespace vcl

@@ -9,5 +9,7 @@ namespace vcl {
 
 // UTF-8 (of which ASCII is a part) to UTF-16.
 std::wstring Widen(std::string_view utf8);
+// UTF-16 to UTF-8: for texts that travel as a std::exception's message.
+std::string Narrow(std::wstring_view utf16);
 
 }  // namespace vcl
