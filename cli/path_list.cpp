@@ -86,15 +86,16 @@ std::variant<PathList, ListError> ReadPathList(std::string_view bytes, ListForma
     return Entries(std::u16string_view(*units), format, PathFromUtf16, "UTF-16");
   }
   if (StartsWith(bytes, kUtf8Mark)) bytes.remove_prefix(kUtf8Mark.size());
-  const auto utf8 = [](std::string_view entry) { return std::optional<NativeString>(PathFromUtf8(entry).native()); };
+  const auto utf8 = [](std::string_view entry) {
+    return std::optional<NativeString>(PathFromUtf8(entry).native());
+  };
   if (IsUtf8(bytes)) return Entries(bytes, format, utf8, "UTF-8");
-  // Names are bytes where the system has no code page for other text, and
-  // find -print0 gives them as they are.
-  if (format == ListFormat::NulSeparated && AnsiCodePage() == 0) return Entries(bytes, format, utf8, "UTF-8");
   if (AnsiCodePage() == 0) {
-    const auto onlyUtf8 = [&](std::string_view entry) {
-      return IsUtf8(entry) ? utf8(entry) : std::nullopt;
-    };
+    // Names are bytes where the system has no code page for other text,
+    // and find -print0 gives them as they are; a list of lines that is not
+    // UTF-8 was written for another system, and would name no file here.
+    if (format == ListFormat::NulSeparated) return Entries(bytes, format, utf8, "UTF-8");
+    const auto onlyUtf8 = [&](std::string_view entry) { return IsUtf8(entry) ? utf8(entry) : std::nullopt; };
     return Entries(bytes, format, onlyUtf8, "UTF-8");
   }
   auto read = Entries(bytes, format, PathFromAnsi,

@@ -56,7 +56,8 @@ using Handle = Owned<CloseFile>;
 // not give (Wine gives none for a link to a folder) is taken for a link, so
 // that a loop is never followed.
 EntryKind KindOfListed(DWORD attributes, DWORD reparseTag) {
-  if ((attributes & FILE_ATTRIBUTE_REPARSE_POINT) && (reparseTag == 0 || IsReparseTagNameSurrogate(reparseTag))) {
+  if ((attributes & FILE_ATTRIBUTE_REPARSE_POINT) &&
+      (reparseTag == 0 || IsReparseTagNameSurrogate(reparseTag))) {
     return EntryKind::Link;
   }
   if (attributes & FILE_ATTRIBUTE_DEVICE) return EntryKind::Other;
@@ -320,8 +321,8 @@ class Win32FileSystem final : public FileSystem {
     const auto* data = reinterpret_cast<const std::uint8_t*>(buffer.data());
     bool extended = extendedListings.load(std::memory_order_relaxed);
     for (bool first = true;;) {
-      if (!::GetFileInformationByHandleEx(folder.get(), extended ? FileIdExtdDirectoryInfo : FileIdBothDirectoryInfo,
-                                          buffer.data(), bytes)) {
+      const FILE_INFO_BY_HANDLE_CLASS kind = extended ? FileIdExtdDirectoryInfo : FileIdBothDirectoryInfo;
+      if (!::GetFileInformationByHandleEx(folder.get(), kind, buffer.data(), bytes)) {
         const DWORD err = ::GetLastError();
         if (err == ERROR_NO_MORE_FILES) break;
         if (extended && first && (err == ERROR_INVALID_PARAMETER || err == ERROR_NOT_SUPPORTED ||

@@ -160,8 +160,9 @@ class Taken {
 // listing of such a folder tells its named files from its named folders,
 // and numbers them, at a fraction of the cost of asking after each. A name
 // the listing does not settle (a link, which is followed, or a name it
-// lacks, or spells otherwise) is looked up on its own. The listing of a folder that holds far more names than were
-// named in it would cost more than it spares: it is cut short and not used.
+// lacks, or spells otherwise) is looked up on its own. The listing of a
+// folder that holds far more names than were named in it would cost more
+// than it spares: it is cut short and not used.
 class NamedKinds {
  public:
   NamedKinds(FileSystem& fs, const std::vector<Path::string_type>& named) : fs_(fs) {
@@ -287,7 +288,9 @@ class TreeWalk {
     const auto byName = [](const FolderEntry& a, const FolderEntry& b) { return NameLess(a.name, b.name); };
     std::sort(own.begin(), own.end(), byName);
     std::sort(subfolders.begin(), subfolders.end(), byName);
-    for (const FolderEntry& entry : own) files_.Add(Join(folder.path, entry.name), entry.id, /*listed=*/true);
+    for (const FolderEntry& entry : own) {
+      files_.Add(Join(folder.path, entry.name), entry.id, /*listed=*/true);
+    }
     std::vector<Folder> joined;
     joined.reserve(subfolders.size());
     for (const FolderEntry& entry : subfolders) joined.push_back({Join(folder.path, entry.name), entry.id});

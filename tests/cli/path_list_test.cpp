@@ -104,7 +104,8 @@ INSTANTIATE_TEST_SUITE_P(
                  "строка 2 не в UTF-16", Where::NamesAreBytes},
         ListCase{"AnsiWithCyrillicNames", kLines, "a.exe\r\nC:\\" + kCp1251Folder + "\r\n",
                  {"a.exe", "C:\\папка.exe"}, "", Where::ReadingCp1251, 1251},
-        ListCase{"AnsiNulSeparated", kNul, B("a\0") + kCp1251Folder, {"a", "папка.exe"}, "", Where::ReadingCp1251, 1251},
+        ListCase{"AnsiNulSeparated", kNul, B("a\0") + kCp1251Folder, {"a", "папка.exe"}, "", Where::ReadingCp1251,
+                 1251},
         ListCase{"NotUtf8IsRefusedNamingItsLine", kLines, "a.exe\n\n" + kCp1251Folder + "\nb\n", {},
                  "строка 3 не в UTF-8", Where::NamesAreBytes},
         ListCase{"NotUtf8NulSeparatedIsNamesAsTheyAre", kNul, B("a\0") + kCp1251Folder + B("\0"),
@@ -131,7 +132,8 @@ TEST(PathListUtf16Test, AnUnpairedSurrogateIsAWindowsName) {
   if (!kBackslashIsSeparator) GTEST_SKIP() << "no such name here";
   const auto read = ReadPathList(Utf16(std::u16string(u"a\nb\xD800\n")), kLines);
   ASSERT_TRUE(std::holds_alternative<PathList>(read)) << Describe(read);
-  const std::vector<NativeString> expected = {P("a").native(), P("b").native() + NativeString(1, NativeString::value_type(0xD800))};
+  const NativeString unpaired(1, NativeString::value_type(0xD800));
+  const std::vector<NativeString> expected = {P("a").native(), P("b").native() + unpaired};
   EXPECT_EQ(std::get<PathList>(read).paths, expected);
 }
 

@@ -59,6 +59,10 @@ std::vector<IdentityCase> IdentityCases() {
   // U+10400 DESERET CAPITAL LONG I and U+10428, its small letter: NTFS folds
   // no letter outside the Basic Multilingual Plane.
   const std::string upper = "\xF0\x90\x90\x80", lower = "\xF0\x90\x90\xA8";
+  // "Evil.exe" and "evil.exe", hard links of one file in a folder that tells
+  // letter case apart.
+  const auto caseTwins = Steps({Link("twin/x.tmp", "twin/y.tmp"), Rename("twin/x.tmp", "twin/Evil.exe"),
+                                Rename("twin/y.tmp", "twin/evil.exe")});
   return {
       {"a case-sensitive pair in its folder",
        {{"case/Evil.exe", 0}, {"case/evil.tmp", 1}},
@@ -101,8 +105,7 @@ std::vector<IdentityCase> IdentityCases() {
        {"links/a.exe", "links/b.exe"}},
       {"hard links whose names differ in letter case only",
        {{"twin/x.tmp", 1}},
-       Steps({Link("twin/x.tmp", "twin/y.tmp"), Rename("twin/x.tmp", "twin/Evil.exe"),
-              Rename("twin/y.tmp", "twin/evil.exe")}),
+       caseTwins,
        NamedIn({"twin"}),
        {"twin/Evil.exe", "twin/evil.exe"},
        {"twin/Evil.exe", "twin/evil.exe"}},
@@ -160,8 +163,7 @@ std::vector<IdentityCase> IdentityCases() {
        UncheckedReason(IoError{kWindows ? kWildcardName : kFileNotFound})},
       {"hard links whose names differ in letter case, one named before their folder",
        {{"twin/x.tmp", 1}},
-       Steps({Link("twin/x.tmp", "twin/y.tmp"), Rename("twin/x.tmp", "twin/Evil.exe"),
-              Rename("twin/y.tmp", "twin/evil.exe")}),
+       caseTwins,
        NamedIn({"twin/evil.exe", "twin"}),
        {"twin/evil.exe", "twin/Evil.exe"},
        {"twin/evil.exe", "twin/Evil.exe"}},
