@@ -8,7 +8,9 @@
 //   make_kit --out DIR --files N [--every K] [--per-file F] [--size BYTES] [--per-folder P]
 //
 // Every K-th file (default 1: every file) carries records at its first F
-// probe offsets (default 1, at most 4); the records take turns. DIR receives:
+// probe offsets (default 1, at most 4); the records take turns. Files may be
+// as small as the last of those probes allows (3,000 bytes hold the first
+// two), as many real programs are. DIR receives:
 //   base.vidb     five records of 20 bytes
 //   files/        NNNNN.{exe,dll,sys,com}, BYTES each (default 12 KiB)
 //   names.txt     the files' names (paths below files\), one per line, in scan order
@@ -59,7 +61,7 @@ bool Parse(int argc, char** argv, Options& o) {
     else return false;
   }
   return argc % 2 == 1 && !o.out.empty() && o.files > 0 && o.every > 0 && o.perFile <= 4 &&
-         o.size >= kOffsets[3] + 20;
+         o.perFile > 0 && o.size >= kOffsets[o.perFile - 1] + 20;
 }
 
 // The same harmless records as the demo kit's: "DEMO.SIGNATURE.No.N.".
