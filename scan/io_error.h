@@ -22,6 +22,8 @@ enum IoCode : int {
   kInvalidNumericInput = 106,
   kFileChanged = 150,          // a file gave fewer bytes than its size, taken as it was opened, said
                                // it held: it was cut short while it was checked
+  kNoAnswer = 151,             // the system had not answered an open or a read when the user stopped
+                               // the work that waited for it
   kNotRegularFile = 1920,      // a directory, device, pipe or FIFO
   kIoDeviceError = 1117,
   kFileOffline = 4350,         // the file's data is not on this computer (a cloud or archived file)

@@ -143,6 +143,10 @@ TEST(AccountTextsTest, ReasonsSayWhatHappenedWhereItHappened) {
       {kPathNotFound, UncheckedAt::Listing, "папка не прочитана: файл не найден"},
       {kFileChanged, UncheckedAt::Read, "файл изменился во время проверки"},
       {kFileChanged, UncheckedAt::Open, "файл изменился во время проверки"},
+      // Stopped while the system had not answered, whether it was opening
+      // or reading the file: not the device's failure.
+      {kNoAnswer, UncheckedAt::Open, "файл не ответил: проверка остановлена"},
+      {kNoAnswer, UncheckedAt::Read, "файл не ответил: проверка остановлена"},
       {kIoDeviceError, UncheckedAt::Read, "ошибка чтения (I/O error 1117)"},
       {kNameTooLong, UncheckedAt::Open, "путь слишком длинный"},
   };

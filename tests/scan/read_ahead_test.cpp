@@ -129,29 +129,7 @@ Report Play(const World& world, const ReadAheadPlan& plan) {
   return report;
 }
 
-// Every kind of entry, each several times.
-std::vector<Path> MixedEntries(MemoryFileSystem& fs) {
-  fs.Write(kBase, BaseOf({Sig(1), Sig(2), Sig(3), Sig(4), Sig(5), Sig(2)}));
-  fs.Write("infected", FileOf(10100, {{135, Sig(1)}, {2000, Sig(2)}, {7000, Sig(3)}, {10000, Sig(4)}}));
-  fs.Write("clean", FileOf(50000));
-  fs.Write("gate90", FileOf(90, {{0, Sig(1)}}));
-  fs.Write("short91", FileOf(91));
-  fs.Write("short136", FileOf(136));
-  fs.Write("cut10019", FileOf(10019, {{7000, Sig(5)}, {10000, Sig(5)}}));
-  fs.Write("whole10020", FileOf(10020, {{10000, Sig(5)}}));
-  fs.Write("locked", FileOf(10100, {{135, Sig(1)}}));
-  fs.FailOpen("locked", IoError{kSharingViolation});
-  fs.Write("unreadable", FileOf(10100, {{135, Sig(1)}}));
-  fs.FailReads("unreadable", IoError{kIoDeviceError});
-  std::vector<Path> paths;
-  for (int round = 0; round < 3; ++round) {
-    for (const char* p : {"infected", "clean", "gate90", "missing", "short91", "short136", "cut10019",
-                          "whole10020", "locked", "unreadable"}) {
-      paths.push_back(p);
-    }
-  }
-  return paths;
-}
+std::vector<Path> MixedEntries(MemoryFileSystem& fs) { return WriteMixedEntries(fs, kBase); }
 
 class SameReportTest : public ::testing::TestWithParam<World> {};
 
