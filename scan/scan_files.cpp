@@ -66,13 +66,14 @@ class Scan {
   // itself, in the same order.
   ScanAccount RunHandedOver(const FileList& files, std::size_t count, const ReadAheadPlan& plan) {
     HandOver handOver(files, count, fs_, plan, basePath_, recordCount_, snapshot_);
-    const Await await = [this](Awaited& answer) { return observer_.Await(answer); };
+    const Await awaitTheBase = [this](Awaited& answer) { return observer_.Await(answer, nullptr); };
     for (std::size_t position = 0; position < count; ++position) {
       if (!observer_.EntryStarting(position)) return End(ScanEnd::Stopped);
       const std::optional<Path> path = files.At(position);
       HandOver::TakenFile file;
       if (path) {
-        file = handOver.TakeFile(position, *path, await);
+        file = handOver.TakeFile(position, *path,
+                                 [&](Awaited& answer) { return observer_.Await(answer, &*path); });
         // Stopped while the file did not answer: it had its turn, and was
         // not checked.
         if (file.gaveUp) {
@@ -80,7 +81,7 @@ class Scan {
           return End(ScanEnd::Stopped);
         }
       }
-      const HandOver::TakenBase base = handOver.TakeBase(path && file.probes.ComparesAProbe(), await);
+      const HandOver::TakenBase base = handOver.TakeBase(path && file.probes.ComparesAProbe(), awaitTheBase);
       if (base.gaveUp) return End(ScanEnd::Stopped);
       if (base.unopened) return End(UnopenedBaseEnd(*base.unopened), *base.unopened);
       if (!path) {

@@ -124,14 +124,14 @@ class ScanObserver {
 
   // The scan waits for its calls into the file system, which a file system
   // that plans a hand-over has made on other threads (scan/hand_over.h):
-  // for the file of the entry whose turn it is, or for the base's open at
-  // that turn. Asked only once a wait has lasted a moment
-  // (WaitPoint::kMoment). Returns true once `answer` has come, or false to
-  // end the scan at once without it (Stopped): a file that had not
+  // for `file`, the file of the entry whose turn it is, or, with none, for
+  // the base's open at that turn. Asked only once a wait has lasted a
+  // moment (WaitPoint::kMoment). Returns true once `answer` has come, or
+  // false to end the scan at once without it (Stopped): a file that had not
   // answered is then unchecked (kNoAnswer, after FileSkipped or ReadFailed
   // as it was opening or reading), and at a base that had not, the entry
   // is not reached. By default it waits as long as it takes.
-  virtual bool Await(Awaited& answer) { return AwaitToTheEnd(answer); }
+  virtual bool Await(Awaited& answer, const Path* /*file*/) { return AwaitToTheEnd(answer); }
 };
 
 // Checks every entry of `files`, in list order, against the records of the

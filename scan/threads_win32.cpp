@@ -42,7 +42,9 @@ void Signal::WakeAll() { ::WakeAllConditionVariable(&impl_->wake); }
 // An auto-reset event: each ring wakes one wait, and a ring that comes
 // before the wait is kept for it.
 Alarm::Alarm() : event_(::CreateEventW(nullptr, FALSE, FALSE, nullptr)) {
-  if (event_ == nullptr) throw std::system_error(int(::GetLastError()), std::system_category(), "CreateEventW");
+  if (event_ == nullptr) {
+    throw std::system_error(int(::GetLastError()), std::system_category(), "CreateEventW");
+  }
 }
 Alarm::~Alarm() { ::CloseHandle(event_); }
 void Alarm::Ring() { ::SetEvent(event_); }

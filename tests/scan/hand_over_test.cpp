@@ -206,16 +206,22 @@ TEST_P(HandOverStopTest, EndsAtOnceAndLeavesTheCallToFinishAlone) {
     memory.Write(paths.back(), FileOf(10100, {{135, Sig(1)}}));
   }
   HeldFileSystem fs(memory, HandingOver(4, 8));
-  if (std::string(stuck.path) != kBase) fs.Hold(stuck.path, stuck.step);
+  const bool stuckBase = std::string(stuck.path) == kBase;
+  if (!stuckBase) fs.Hold(stuck.path, stuck.step);
   Recorder recorder;
+  std::size_t turn = 0;
   recorder.onEntry = [&](std::size_t position) {
-    if (position == 2 && std::string(stuck.path) == kBase) fs.Hold(kBase, Step::Open);
+    turn = position;
+    if (position == 2 && stuckBase) fs.Hold(kBase, Step::Open);
     return true;
   };
-  // The user presses Esc once the scan waits for a call that does not
-  // return: Await gives up.
+  // The user presses Esc once the scan waits for the call that does not
+  // return: Await gives up. (A wait for anything else, which a busy
+  // machine may make long enough to be awaited, is waited out.)
   int awaits = 0;
-  recorder.onAwait = [&](Awaited&) {
+  recorder.onAwait = [&](Awaited& answer, const Path* file) {
+    const bool theStuckOne = stuckBase ? !file && turn == 2 : file && *file == stuck.path;
+    if (!theStuckOne) return AwaitToTheEnd(answer);
     ++awaits;
     fs.WaitUntilHeld(1);
     return false;
@@ -305,9 +311,11 @@ TEST_F(HandOverTest, ThreadsAreAddedWhileEveryOneIsBusyAndTheTurnsFileHasNotCome
     if (position == 1) fs.WaitUntilHeld(2);
     return true;
   };
-  recorder.onAwait = [&](Awaited& answer) {
-    fs.WaitUntilHeld(4);
-    fs.ReleaseAll();
+  recorder.onAwait = [&](Awaited& answer, const Path* file) {
+    if (file && *file == paths[1]) {
+      fs.WaitUntilHeld(4);
+      fs.ReleaseAll();
+    }
     return AwaitToTheEnd(answer);
   };
 

@@ -73,6 +73,17 @@ void HeldFileSystem::WaitUntilHeld(int calls) {
   while (held_ < calls) signal_.Wait(lock);
 }
 
+bool HeldFileSystem::WaitUntilHeld(int calls, std::chrono::milliseconds guard) {
+  const auto until = std::chrono::steady_clock::now() + guard;
+  Signal::Lock lock(signal_);
+  while (held_ < calls) {
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(until - std::chrono::steady_clock::now());
+    if (left.count() <= 0) return false;
+    signal_.WaitFor(lock, left);
+  }
+  return true;
+}
+
 int HeldFileSystem::HeldNow() const {
   Signal::Lock lock(signal_);
   return held_;

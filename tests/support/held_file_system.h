@@ -8,6 +8,7 @@
 // thread that made it (the scan's, or the window's), and plans what the
 // test says (a hand-over, by default).
 
+#include <chrono>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -37,8 +38,11 @@ class HeldFileSystem final : public FileSystem {
   // Lets the held calls of `path` go on, and holds none of it any more.
   void Release(const Path& path);
   void ReleaseAll();
-  // Returns once `calls` calls are held at the same time.
+  // Returns once `calls` calls are held at the same time; with a guard,
+  // false if that did not happen within it (only a broken program's hang
+  // comes near one).
   void WaitUntilHeld(int calls);
+  bool WaitUntilHeld(int calls, std::chrono::milliseconds guard);
   int HeldNow() const;
 
   std::vector<Call> Calls() const;

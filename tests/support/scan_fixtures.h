@@ -72,8 +72,11 @@ class Recorder : public ScanObserver {
   std::function<void(const Path&)> onFinished = [](const Path&) {};
   // Runs before each entry's turn; return false to cancel.
   std::function<bool(std::size_t)> onEntry = [](std::size_t) { return true; };
-  // Waits for the file layer's answer (ScanObserver::Await).
-  std::function<bool(Awaited&)> onAwait = AwaitToTheEnd;
+  // Waits for the file layer's answer about a file, or with none the base
+  // (ScanObserver::Await).
+  std::function<bool(Awaited&, const Path*)> onAwait = [](Awaited& answer, const Path*) {
+    return AwaitToTheEnd(answer);
+  };
 
   bool EntryStarting(std::size_t position) override { return onEntry(position); }
 
@@ -96,7 +99,7 @@ class Recorder : public ScanObserver {
   void ReadFailed(const Path& path, IoError why) override {
     events.push_back("unread " + path.u8string() + " " + std::to_string(why.code));
   }
-  bool Await(Awaited& answer) override { return onAwait(answer); }
+  bool Await(Awaited& answer, const Path* file) override { return onAwait(answer, file); }
 };
 
 // Every kind of entry, each several times, and a base of six records: a

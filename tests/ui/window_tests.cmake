@@ -30,6 +30,8 @@ add_window_test_program(window_tests
   gui_holdings.cpp
   busy_window_test.cpp
   handled_wait.cpp
+  stuck_file_test.cpp
+  idle_answer.cpp
 )
 add_dependencies(window_tests file_holder)
 
