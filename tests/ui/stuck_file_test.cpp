@@ -10,14 +10,11 @@
 // answered, the paint, the work ended.
 #include <windows.h>
 
-#include <commctrl.h>
-
-#include <chrono>
 #include <thread>
 
 #include "held_file_system.h"
-#include "idle_answer.h"
 #include "memory_file_system.h"
+#include "stuck_user.h"
 #include "window_fixture.h"
 
 namespace testing_ui {
@@ -25,18 +22,10 @@ namespace {
 
 using scan::testing::HeldFileSystem;
 using Step = HeldFileSystem::Step;
-using std::chrono::milliseconds;
+using Act = StuckUser::Act;
 
-// How much longer than an idle thread of this process, asked at the same
-// moment, the window may take to answer a message, or to end its work
-// after Esc or a close: a person takes well over a tenth of a second as an
-// answer at once. The idle thread's time is what the machine itself adds
-// (a loaded machine delays both alike), so load cannot fail the bound;
-// a window that waits in the call does not answer at all until it returns.
-constexpr milliseconds kBound{100};
 // Only a hang comes near it.
-constexpr milliseconds kGuard{20000};
-
+constexpr std::chrono::milliseconds kGuard{20000};
 constexpr int kFiles = 10;
 constexpr int kStuckAt = 3;  // the turn that waits
 const std::wstring kShare = L"C:\\share";
@@ -44,44 +33,7 @@ const std::wstring kBase = L"C:\\app\\base.vidb";
 
 std::wstring FileAt(int i) { return kShare + L"\\f" + std::to_wstring(i) + L".exe"; }
 
-milliseconds Since(std::chrono::steady_clock::time_point from) {
-  return std::chrono::duration_cast<milliseconds>(std::chrono::steady_clock::now() - from);
-}
-
-// Sets an event when `window` gets one of the messages it watches for: a
-// paint of Label4, Начать enabled again or destroyed (the work is over).
-class MessageWatch {
- public:
-  MessageWatch(HWND window, std::function<bool(UINT, WPARAM)> wanted)
-      : window_(window), wanted_(std::move(wanted)), event_(CreateEventW(nullptr, FALSE, FALSE, nullptr)) {
-    SetWindowSubclass(window_, &Proc, 0, reinterpret_cast<DWORD_PTR>(this));
-  }
-  ~MessageWatch() {
-    if (IsWindow(window_)) RemoveWindowSubclass(window_, &Proc, 0);
-    CloseHandle(event_);
-  }
-  MessageWatch(const MessageWatch&) = delete;
-  MessageWatch& operator=(const MessageWatch&) = delete;
-
-  // Forgets what came so far.
-  void Reset() { ResetEvent(event_); }
-  bool Wait() { return WaitForSingleObject(event_, DWORD(kGuard.count())) == WAIT_OBJECT_0; }
-
- private:
-  static LRESULT CALLBACK Proc(HWND w, UINT msg, WPARAM wp, LPARAM lp, UINT_PTR, DWORD_PTR self) {
-    auto& watch = *reinterpret_cast<MessageWatch*>(self);
-    if (watch.wanted_(msg, wp)) SetEvent(watch.event_);
-    if (msg == WM_NCDESTROY) RemoveWindowSubclass(w, &Proc, 0);
-    return DefSubclassProc(w, msg, wp, lp);
-  }
-
-  HWND window_;
-  std::function<bool(UINT, WPARAM)> wanted_;
-  HANDLE event_;
-};
-
 enum class Work { Scan, Start, Listing };
-enum class Act { Esc, Close };
 
 struct Stuck {
   const char* name;
@@ -94,64 +46,13 @@ struct Stuck {
   std::wstring label2;                 // nothing if it closed
   std::vector<std::wstring> unchecked;  // the unchecked page: file and reason
   int rows;                             // findings in the report
-  std::wstring message;                 // the message box, if any
 };
 
 void PrintTo(const Stuck& s, std::ostream* os) { *os << s.name; }
 
-// What the user's thread saw while the call was held.
-struct Seen {
-  bool held = false;
-  bool answered = false, answeredWhileHeld = false;
-  milliseconds answer{}, idleAnswer{};
-  bool painted = false, paintedWhileHeld = false;
-  bool ended = false, endedWhileHeld = false;
-  milliseconds end{}, idleEnd{};
-};
-
 const std::wstring kNoAnswer = L"файл не ответил: проверка остановлена";
 
-class StuckFileTest : public WindowTest, public ::testing::WithParamInterface<Stuck> {
- protected:
-  // The user: once the call is held, asks the window a question, damages a
-  // label, then presses Esc or closes the window, and sees each done while
-  // the call is still held.
-  Seen Play(HeldFileSystem& fs, MessageWatch& painted, MessageWatch& ended) {
-    Seen seen;
-    IdleAnswer idle;
-    seen.held = fs.WaitUntilHeld(1, kGuard);
-    if (!seen.held) return seen;
-
-    idle.Ask();
-    auto from = std::chrono::steady_clock::now();
-    DWORD_PTR result = 0;
-    seen.answered = SendMessageTimeoutW(form->Handle(), WM_NULL, 0, 0, SMTO_NORMAL, UINT(kGuard.count()), &result) != 0;
-    seen.answer = Since(from);
-    seen.idleAnswer = idle.Took();
-    seen.answeredWhileHeld = fs.HeldNow() == 1;
-
-    painted.Reset();
-    InvalidateRect(form->Label4.Handle(), nullptr, TRUE);
-    seen.painted = painted.Wait();
-    seen.paintedWhileHeld = fs.HeldNow() == 1;
-
-    idle.Ask();
-    from = std::chrono::steady_clock::now();
-    if (GetParam().act == Act::Esc) {
-      PostMessageW(form->ListBox2.Handle(), WM_KEYDOWN, VK_ESCAPE, 1);
-    } else {
-      PostMessageW(form->Handle(), WM_CLOSE, 0, 0);
-    }
-    seen.ended = ended.Wait();
-    seen.end = Since(from);
-    seen.idleEnd = idle.Took();
-    seen.endedWhileHeld = fs.HeldNow() == 1;
-    // A window that waits in the call itself would never get here: the
-    // call is let go, so that it fails the test instead of hanging it.
-    if (!seen.ended) fs.ReleaseAll();
-    return seen;
-  }
-};
+class StuckFileTest : public WindowTest, public ::testing::WithParamInterface<Stuck> {};
 
 TEST_P(StuckFileTest, TheWindowAnswersAndEndsItsWorkAtOnce) {
   const Stuck& c = GetParam();
@@ -179,26 +80,22 @@ TEST_P(StuckFileTest, TheWindowAnswersAndEndsItsWorkAtOnce) {
   form->ListBox2.SetItems(c.work == Work::Listing ? kept : files);
   if (!c.fromTheStuckTurn) fs.Hold(c.held, c.step);
 
-  MessageWatch painted(form->Label4.Handle(), [](UINT msg, WPARAM) { return msg == WM_PAINT; });
-  MessageWatch ended(form->SButton2.Handle(),
-                     [](UINT msg, WPARAM wp) { return (msg == WM_ENABLE && wp) || msg == WM_DESTROY; });
-  Seen seen;
-  std::thread user([&] { seen = Play(fs, painted, ended); });
+  StuckUser user(*form);
+  StuckUser::Seen seen;
+  std::thread userThread([&] {
+    seen = user.Play(
+        c.act, [&] { return fs.WaitUntilHeld(1, kGuard); }, [&] { return fs.HeldNow() == 1; });
+    // A window that waits in the call itself would never end its work: the
+    // call is let go, so that it fails the test instead of hanging it.
+    if (!seen.ended) fs.ReleaseAll();
+  });
   if (c.work == Work::Listing) {
     form->ListFiles({kShare});
   } else {
     Click(form->SButton2);
   }
-  user.join();
-
-  ASSERT_TRUE(seen.held) << "the call was never made";
-  EXPECT_TRUE(seen.answered && seen.answeredWhileHeld);
-  EXPECT_LE(seen.answer, seen.idleAnswer + kBound);
-  EXPECT_TRUE(seen.painted && seen.paintedWhileHeld);
-  EXPECT_TRUE(seen.ended && seen.endedWhileHeld);
-  EXPECT_LE(seen.end, seen.idleEnd + kBound);
-  std::cout << "answered in " << seen.answer.count() << " ms (an idle thread " << seen.idleAnswer.count()
-            << " ms), ended in " << seen.end.count() << " ms (" << seen.idleEnd.count() << " ms)\n";
+  userThread.join();
+  StuckUser::ExpectAnsweredAndEnded(seen);
 
   EXPECT_EQ(form->Handle() == nullptr, c.act == Act::Close);
   if (c.act == Act::Esc) {
@@ -218,8 +115,7 @@ TEST_P(StuckFileTest, TheWindowAnswersAndEndsItsWorkAtOnce) {
   if (c.work == Work::Listing) {
     EXPECT_EQ(form->ListBox2.Items(), kept);
   }
-  const std::wstring message = dialogs.Seen().empty() ? L"" : dialogs.Seen().back().text;
-  EXPECT_EQ(message, c.message);
+  EXPECT_TRUE(dialogs.Seen().empty());
 
   // Once the call returns, its thread closes what it opened and ends.
   fs.ReleaseAll();
@@ -234,19 +130,19 @@ INSTANTIATE_TEST_SUITE_P(
     Calls, StuckFileTest,
     ::testing::Values(
         Stuck{"a_read_then_Esc", Work::Scan, FileAt(kStuckAt), Step::Read, Act::Esc, false, kStopped,
-              {L"f3.exe " + kNoAnswer}, 3, L""},
+              {L"f3.exe " + kNoAnswer}, 3},
         Stuck{"an_open_then_Esc", Work::Scan, FileAt(kStuckAt), Step::Open, Act::Esc, false, kStopped,
-              {L"f3.exe " + kNoAnswer}, 3, L""},
+              {L"f3.exe " + kNoAnswer}, 3},
         Stuck{"a_read_then_a_close", Work::Scan, FileAt(kStuckAt), Step::Read, Act::Close, false, L"",
-              {L"f3.exe " + kNoAnswer}, 3, L""},
+              {L"f3.exe " + kNoAnswer}, 3},
         // The base did not answer at the file's turn: the file is not reached.
-        Stuck{"the_base_at_a_turn_then_Esc", Work::Scan, kBase, Step::Open, Act::Esc, true, kStopped, {}, 3, L""},
+        Stuck{"the_base_at_a_turn_then_Esc", Work::Scan, kBase, Step::Open, Act::Esc, true, kStopped, {}, 3},
         // The base did not answer at Начать: no file is reached.
         Stuck{"the_base_at_the_start_then_Esc", Work::Start, kBase, Step::Open, Act::Esc, false,
-              L"Остановлено: проверено 0 из 10", {}, 0, L""},
+              L"Остановлено: проверено 0 из 10", {}, 0},
         Stuck{"a_listing_then_Esc", Work::Listing, kShare, Step::List, Act::Esc, false,
-              L"Составление списка остановлено", {}, 0, L""},
-        Stuck{"a_listing_then_a_close", Work::Listing, kShare, Step::List, Act::Close, false, L"", {}, 0, L""}),
+              L"Составление списка остановлено", {}, 0},
+        Stuck{"a_listing_then_a_close", Work::Listing, kShare, Step::List, Act::Close, false, L"", {}, 0}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
