@@ -149,6 +149,13 @@ class ScanObserver {
 // the measured count end the scan (BaseFailed, with kReadBeyondEndOfFile),
 // after the whole records that are still there have been compared.
 // Findings come ordered by entry, then probe offset, then record number.
+//
+// On a file system that plans a hand-over (FileSystem::PlanReadAhead), the
+// calling thread makes no call into it: files are opened and read ahead on
+// other threads, the base opened there at each turn (scan/hand_over.h),
+// and the scan waits for them through the observer's Await. It reports
+// the same, in the same order; a file rewritten between its read and its
+// turn is reported as it was read.
 ScanAccount ScanFiles(const FileList& files, const BaseMeasure& base, const Path& basePath,
                       ScanObserver& observer, FileSystem& fs = OsFileSystem(),
                       std::vector<UncheckedItem> listUnchecked = {});

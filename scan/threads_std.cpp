@@ -39,11 +39,11 @@ bool Signal::WaitFor(Lock& lock, std::chrono::milliseconds timeout) {
 
 void Signal::WakeAll() { impl_->wake.notify_all(); }
 
-// Nothing here waits for anything but the lock.
+// Nothing here waits for anything but the lock: there is no event.
 Alarm::Alarm() : event_(nullptr) {}
 Alarm::~Alarm() = default;
 void Alarm::Ring() {}
-void* Alarm::SystemHandle() const { return nullptr; }
+void* Alarm::SystemHandle() const { return event_; }
 
 namespace {
 
