@@ -12,7 +12,6 @@
 
 #include <algorithm>
 #include <functional>
-#include <new>
 
 #include "held_file_system.h"
 #include "scan_fixtures.h"
@@ -140,17 +139,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 class HandOverTest : public ::testing::Test {
  protected:
-  // n files "f0", "f1", ... of 10100 bytes, each with a finding, and a base
-  // of five records.
-  std::vector<Path> WriteFiles(int n) {
-    memory_.Write(kBase, BaseOf({Sig(1), Sig(2), Sig(3), Sig(4), Sig(5)}));
-    std::vector<Path> paths;
-    for (int i = 0; i < n; ++i) {
-      paths.push_back("f" + std::to_string(i));
-      memory_.Write(paths.back(), FileOf(10100, {{2000, Sig(i % 5 + 1)}}));
-    }
-    return paths;
-  }
+  std::vector<Path> WriteFiles(int n) { return WriteNumberedFiles(memory_, kBase, n); }
 
   MemoryFileSystem memory_;
 };
@@ -264,31 +253,12 @@ INSTANTIATE_TEST_SUITE_P(
         Stuck{"base", "base.vidb", Step::Open, {"probe f1", "done f1"}, {}}),
     [](const auto& info) { return std::string(info.param.name); });
 
-// Forwards to another file system, and throws as a file layer out of memory
-// would at the open of one path.
-class ThrowingFileSystem final : public FileSystem {
- public:
-  ThrowingFileSystem(FileSystem& inner, Path throwsAt) : inner_(inner), throwsAt_(std::move(throwsAt)) {}
-  Result<std::unique_ptr<RandomAccessFile>> OpenForReading(const Path& path, Sharing sharing) override {
-    if (path == throwsAt_) throw std::bad_alloc();
-    return inner_.OpenForReading(path, sharing);
-  }
-  std::int64_t Now() override { return inner_.Now(); }
-  std::int64_t TimestampResolution() override { return inner_.TimestampResolution(); }
-  std::uint64_t BaseReadAgainUpTo() override { return inner_.BaseReadAgainUpTo(); }
-  ReadAheadPlan PlanReadAhead() override { return inner_.PlanReadAhead(); }
-
- private:
-  FileSystem& inner_;
-  const Path throwsAt_;
-};
-
 TEST_F(HandOverTest, WhatTheFileLayerThrowsReachesTheScansCallerAtThatTurn) {
   const std::vector<Path> paths = WriteFiles(20);
   for (const Path& throwsAt : {paths[5], kBase}) {
     SCOPED_TRACE(throwsAt.u8string());
-    HeldFileSystem held(memory_, HandingOver(3, 8));
-    ThrowingFileSystem fs(held, throwsAt);
+    HeldFileSystem fs(memory_, HandingOver(3, 8));
+    fs.ThrowAtOpen(throwsAt);
     Recorder recorder;
     EXPECT_THROW(ScanFiles(FixedFileList(paths), BaseMeasure::OfRecords(5), kBase, recorder, fs), std::bad_alloc);
     // The turns before it were reported; none after it began.

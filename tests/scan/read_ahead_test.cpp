@@ -53,16 +53,7 @@ class OnlyAtTurnList final : public FileList {
 
 class ReadAheadTest : public ::testing::Test {
  protected:
-  // n files "f0", "f1", ... of 10100 bytes and a base of five records.
-  std::vector<Path> WriteFiles(int n, const std::string& prefix = "f") {
-    fs_.Write(kBase, BaseOf({Sig(1), Sig(2), Sig(3), Sig(4), Sig(5)}));
-    std::vector<Path> paths;
-    for (int i = 0; i < n; ++i) {
-      paths.push_back(prefix + std::to_string(i));
-      fs_.Write(paths.back(), FileOf(10100, {{2000, Sig(i % 5 + 1)}}));
-    }
-    return paths;
-  }
+  std::vector<Path> WriteFiles(int n) { return WriteNumberedFiles(fs_, kBase, n); }
 
   MemoryFileSystem fs_;
 };

@@ -1,10 +1,21 @@
 #include "held_file_system.h"
 
+#include <algorithm>
+#include <new>
 #include <utility>
 
 #include "thread_id.h"
 
 namespace scan::testing {
+
+template <typename Make>
+auto HeldFileSystem::Forward(const Path& path, Step step, const Make& call) -> decltype(call()) {
+  Begin(path, step);
+  Signal::Lock lock(forwarding_);
+  auto result = call();
+  End();
+  return result;
+}
 
 // An open file whose reads may be held, and whose calls, its close among
 // them, reach the inner file system one at a time.
@@ -23,11 +34,7 @@ class HeldFileSystem::File final : public RandomAccessFile {
     return inner_->Identity();
   }
   Result<std::size_t> ReadAt(std::uint64_t offset, std::uint8_t* buffer, std::size_t length) override {
-    fs_.Begin(path_, Step::Read);
-    Signal::Lock lock(fs_.forwarding_);
-    auto got = inner_->ReadAt(offset, buffer, length);
-    fs_.End();
-    return got;
+    return fs_.Forward(path_, Step::Read, [&] { return inner_->ReadAt(offset, buffer, length); });
   }
 
  private:
@@ -48,6 +55,11 @@ HeldFileSystem::~HeldFileSystem() {
 void HeldFileSystem::Hold(const Path& path, Step step) {
   Signal::Lock lock(signal_);
   holds_[{path.native(), step}] = true;
+}
+
+void HeldFileSystem::ThrowAtOpen(const Path& path) {
+  Signal::Lock lock(signal_);
+  throwsAt_.push_back(path);
 }
 
 void HeldFileSystem::Release(const Path& path) {
@@ -117,28 +129,21 @@ void HeldFileSystem::End() {
 }
 
 Result<std::unique_ptr<RandomAccessFile>> HeldFileSystem::OpenForReading(const Path& path, Sharing sharing) {
-  Begin(path, Step::Open);
-  Signal::Lock lock(forwarding_);
-  auto file = inner_.OpenForReading(path, sharing);
-  End();
+  {
+    Signal::Lock lock(signal_);
+    if (std::find(throwsAt_.begin(), throwsAt_.end(), path) != throwsAt_.end()) throw std::bad_alloc();
+  }
+  auto file = Forward(path, Step::Open, [&] { return inner_.OpenForReading(path, sharing); });
   if (!file) return file.error();
   return std::unique_ptr<RandomAccessFile>(std::make_unique<File>(*this, path, std::move(*file)));
 }
 
 Result<Path> HeldFileSystem::Canonical(const Path& path) {
-  Begin(path, Step::Look);
-  Signal::Lock lock(forwarding_);
-  auto canonical = inner_.Canonical(path);
-  End();
-  return canonical;
+  return Forward(path, Step::Look, [&] { return inner_.Canonical(path); });
 }
 
 Result<NamedReading> HeldFileSystem::ReadNamed(const Path& path) {
-  Begin(path, Step::Look);
-  Signal::Lock lock(forwarding_);
-  auto read = inner_.ReadNamed(path);
-  End();
-  return read;
+  return Forward(path, Step::Look, [&] { return inner_.ReadNamed(path); });
 }
 
 Path::string_type HeldFileSystem::PathKey(const Path::string_type& canonical) {
@@ -147,35 +152,19 @@ Path::string_type HeldFileSystem::PathKey(const Path::string_type& canonical) {
 }
 
 Result<FileId> HeldFileSystem::IdOf(const Path& canonical) {
-  Begin(canonical, Step::Look);
-  Signal::Lock lock(forwarding_);
-  auto id = inner_.IdOf(canonical);
-  End();
-  return id;
+  return Forward(canonical, Step::Look, [&] { return inner_.IdOf(canonical); });
 }
 
 bool HeldFileSystem::HeldForWriting(const Path& path) {
-  Begin(path, Step::Look);
-  Signal::Lock lock(forwarding_);
-  const bool held = inner_.HeldForWriting(path);
-  End();
-  return held;
+  return Forward(path, Step::Look, [&] { return inner_.HeldForWriting(path); });
 }
 
 Result<EntryKind> HeldFileSystem::KindOf(const Path& path) {
-  Begin(path, Step::Look);
-  Signal::Lock lock(forwarding_);
-  auto kind = inner_.KindOf(path);
-  End();
-  return kind;
+  return Forward(path, Step::Look, [&] { return inner_.KindOf(path); });
 }
 
 Result<std::vector<FolderEntry>> HeldFileSystem::ListFolder(const Path& path, std::size_t limit) {
-  Begin(path, Step::List);
-  Signal::Lock lock(forwarding_);
-  auto entries = inner_.ListFolder(path, limit);
-  End();
-  return entries;
+  return Forward(path, Step::List, [&] { return inner_.ListFolder(path, limit); });
 }
 
 std::int64_t HeldFileSystem::Now() {

@@ -35,6 +35,9 @@ class HeldFileSystem final : public FileSystem {
   // From now on every `step` of `path` waits, once it has begun, until
   // Release(path) or ReleaseAll.
   void Hold(const Path& path, Step step);
+  // From now on every open of `path` throws, as a file layer out of memory
+  // would (std::bad_alloc).
+  void ThrowAtOpen(const Path& path);
   // Lets the held calls of `path` go on, and holds none of it any more.
   void Release(const Path& path);
   void ReleaseAll();
@@ -66,7 +69,10 @@ class HeldFileSystem final : public FileSystem {
   class File;
   friend class File;
 
-  // Writes the call down and, if it is held, waits until it is let go.
+  // Writes the call down and, if it is held, waits until it is let go;
+  // then makes it, alone in the inner file system.
+  template <typename Make>
+  auto Forward(const Path& path, Step step, const Make& call) -> decltype(call());
   void Begin(const Path& path, Step step);
   void End();
 
@@ -77,6 +83,7 @@ class HeldFileSystem final : public FileSystem {
   mutable Signal forwarding_;
   mutable Signal signal_;
   std::map<std::pair<Path::string_type, Step>, bool> holds_;  // under signal_
+  std::vector<Path> throwsAt_;                                 // under signal_
   int held_ = 0;
   int underWay_ = 0;
   std::vector<Call> calls_;

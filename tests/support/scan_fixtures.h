@@ -102,6 +102,18 @@ class Recorder : public ScanObserver {
   bool Await(Awaited& answer, const Path* file) override { return onAwait(answer, file); }
 };
 
+// n files "f0", "f1", ... of 10100 bytes, each with a finding at 2000, and
+// a base of five records at `base`.
+inline std::vector<Path> WriteNumberedFiles(MemoryFileSystem& fs, const Path& base, int n) {
+  fs.Write(base, BaseOf({Sig(1), Sig(2), Sig(3), Sig(4), Sig(5)}));
+  std::vector<Path> paths;
+  for (int i = 0; i < n; ++i) {
+    paths.push_back("f" + std::to_string(i));
+    fs.Write(paths.back(), FileOf(10100, {{2000, Sig(i % 5 + 1)}}));
+  }
+  return paths;
+}
+
 // Every kind of entry, each several times, and a base of six records: a
 // file with four findings, clean, at and past the size gate, cut before a
 // probe, missing, held without sharing, unreadable.
