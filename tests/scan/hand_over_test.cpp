@@ -262,8 +262,8 @@ TEST_F(HandOverTest, WhatTheFileLayerThrowsReachesTheScansCallerAtThatTurn) {
     Recorder recorder;
     EXPECT_THROW(ScanFiles(FixedFileList(paths), BaseMeasure::OfRecords(5), kBase, recorder, fs), std::bad_alloc);
     // The turns before it were reported; none after it began.
-    const std::size_t finished = std::size_t(std::count_if(
-        recorder.events.begin(), recorder.events.end(), [](const std::string& e) { return e.rfind("done ", 0) == 0; }));
+    const auto done = [](const std::string& e) { return e.rfind("done ", 0) == 0; };
+    const auto finished = std::size_t(std::count_if(recorder.events.begin(), recorder.events.end(), done));
     EXPECT_EQ(finished, throwsAt == kBase ? 0u : 5u);
     WaitUntilThreadsLetGoHaveEnded();
     EXPECT_EQ(memory_.OpenCount(), 0);

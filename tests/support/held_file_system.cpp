@@ -89,7 +89,8 @@ bool HeldFileSystem::WaitUntilHeld(int calls, std::chrono::milliseconds guard) {
   const auto until = std::chrono::steady_clock::now() + guard;
   Signal::Lock lock(signal_);
   while (held_ < calls) {
-    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(until - std::chrono::steady_clock::now());
+    const auto left =
+        std::chrono::duration_cast<std::chrono::milliseconds>(until - std::chrono::steady_clock::now());
     if (left.count() <= 0) return false;
     signal_.WaitFor(lock, left);
   }

@@ -53,7 +53,8 @@ LRESULT CALLBACK MessageWatch::Proc(HWND w, UINT msg, WPARAM wp, LPARAM lp, UINT
 StuckUser::StuckUser(TForm1& form)
     : form_(form),
       painted_(form.Label4.Handle(), [](UINT msg, WPARAM) { return msg == WM_PAINT; }),
-      ended_(form.SButton2.Handle(), [](UINT msg, WPARAM wp) { return (msg == WM_ENABLE && wp) || msg == WM_DESTROY; }) {}
+      ended_(form.SButton2.Handle(),
+             [](UINT msg, WPARAM wp) { return (msg == WM_ENABLE && wp) || msg == WM_DESTROY; }) {}
 
 StuckUser::Seen StuckUser::Play(Act act, const std::function<bool()>& stuck,
                                 const std::function<bool()>& stillStuck) {
