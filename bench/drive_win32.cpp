@@ -15,6 +15,9 @@
 // names the kit's files folder on scan.exe's command line and scans what it
 // lists; list only lists it, for kits too large to scan in the window
 // within the budget.
+// The floor runs three ways: one file at a time with the base reopened for
+// each (the faithful floor), the same with the base kept open, and the
+// faithful one with 32 files in flight.
 // DIR holds floor.exe, scancli.exe and scan.exe. Each KIT is a folder that
 // make_kit wrote (base.vidb, files\, names.txt, expected.txt); the ID names
 // it in the table (the targets refer to the kits a, b and c). scan.exe is
@@ -59,6 +62,10 @@
 namespace {
 
 using bench::Spread;
+
+// The floor with this many files in flight: what a device that serves many
+// requests side by side needs, cold, at the least.
+constexpr unsigned kInFlight = 32;
 
 struct Kit {
   std::wstring id;
@@ -155,7 +162,7 @@ struct Item {
   std::string series;
   std::size_t kit;  // index into the kits; unused for a start
   enum class Tool {
-    FloorStart, ScancliStart, Floor, FloorNoReopen, Scancli,
+    FloorStart, ScancliStart, Floor, FloorNoReopen, FloorInFlight, Scancli,
     Window,        // files chosen in the dialog, then scanned
     WindowRead,    // the same, the status panels read all along
     WindowFolder,  // the files folder on the command line, then scanned
@@ -213,6 +220,7 @@ class Bench {
       if (wanted(L"floor")) {
         items_.push_back({"floor/" + id, k, Item::Tool::Floor});
         items_.push_back({"floor-no-reopen/" + id, k, Item::Tool::FloorNoReopen});
+        items_.push_back({"floor-" + std::to_string(kInFlight) + "/" + id, k, Item::Tool::FloorInFlight});
       }
       if (wanted(L"scancli")) items_.push_back({"scancli/" + id, k, Item::Tool::Scancli});
       if (wanted(L"window")) items_.push_back({"window/" + id, k, Item::Tool::Window});
@@ -283,6 +291,12 @@ class Bench {
       case Item::Tool::FloorNoReopen:
         Timed(item, round, floorExe,
               L"--no-base-reopen " + bench::Quoted(kit.base) + L" " + bench::Quoted(kit.list),
+              kit.expected);
+        return;
+      case Item::Tool::FloorInFlight:
+        Timed(item, round, floorExe,
+              L"--in-flight " + std::to_wstring(kInFlight) + L" " + bench::Quoted(kit.base) + L" " +
+                  bench::Quoted(kit.list),
               kit.expected);
         return;
       case Item::Tool::Scancli:
@@ -464,6 +478,7 @@ int Bench::Report() const {
   static const std::pair<const char*, const char*> kTools[] = {
       {"floor", "floor, base reopened"},
       {"floor-no-reopen", "floor, base kept"},
+      {"floor-32", "floor, base reopened, 32 files in flight"},
       {"scancli", "scancli.exe"},
       {"scancli-before", "scancli.exe before"},
       {"window", "window, click to totals"},
@@ -528,10 +543,23 @@ int Bench::Report() const {
                 r->runs ? Range(*r, "%.2f").c_str() : "of medians, no common round",
                 limit.c_str(), met);
   };
+  // Cold, the device's waits dominate: scancli.exe is to read ahead at its
+  // parallelism, well under the floor that waits for one file at a time and
+  // near the floor with 32 files in flight.
   for (const Kit& kit : o_.kits) {
     const std::string id = Utf8(kit.id);
     row("scancli.exe / floor (base reopened)", id, "scancli/" + id, "floor/" + id,
-        timings_.Ratio("scancli/" + id, "floor/" + id, scancliStart, floorStart), 1.25);
+        timings_.Ratio("scancli/" + id, "floor/" + id, scancliStart, floorStart), o_.cold ? 0.6 : 1.25);
+  }
+  for (const Kit& kit : o_.kits) {
+    const std::string id = Utf8(kit.id);
+    row("scancli.exe / floor, 32 in flight", id, "scancli/" + id, "floor-32/" + id,
+        timings_.Ratio("scancli/" + id, "floor-32/" + id, scancliStart, floorStart), o_.cold ? 1.3 : 0);
+  }
+  for (const Kit& kit : o_.kits) {
+    const std::string id = Utf8(kit.id);
+    row("floor / floor, 32 in flight", id, "floor/" + id, "floor-32/" + id,
+        timings_.Ratio("floor/" + id, "floor-32/" + id, floorStart, floorStart), 0);
   }
   for (const Kit& kit : o_.kits) {
     const std::string id = Utf8(kit.id);
@@ -542,7 +570,7 @@ int Bench::Report() const {
     const std::string id = Utf8(kit.id);
     row("window / scancli.exe", id, "window/" + id, "scancli/" + id,
         timings_.Ratio("window/" + id, "scancli/" + id, 0, scancliStart),
-        kit.id == L"c" ? 0 : 1.05);
+        o_.cold ? 1.1 : kit.id == L"c" ? 0 : 1.05);
   }
   for (const Kit& kit : o_.kits) {
     const std::string id = Utf8(kit.id);

@@ -11,8 +11,11 @@
 //     each probe is compared with the records read once at the start, and
 //     the file is closed.
 // With --no-base-reopen the first step is left out, to show what it costs.
+// With --in-flight N, N threads check N files at once (the findings still
+// come out in list order): with a cold cache, the least time the device
+// needs when it is given many requests at a time instead of one.
 //
-//   floor [--no-base-reopen] BASE LIST
+//   floor [--no-base-reopen] [--in-flight N] BASE LIST
 //
 // LIST holds UTF-8 paths, one per line. Prints "path<TAB>record" per finding
 // on standard output, in scan order, and the number of findings on standard
@@ -21,11 +24,14 @@
 #include <windows.h>
 
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <cwchar>
 #include <fstream>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -91,36 +97,76 @@ std::wstring Wide(const std::string& utf8) {
   return wide;
 }
 
+// The base as measured at the start, and its records, read once.
+struct Base {
+  const wchar_t* path;
+  BaseStamp measured;
+  std::vector<Record> records;
+};
+
+constexpr DWORD kBaseSharing = FILE_SHARE_READ | FILE_SHARE_WRITE;
+constexpr DWORD kFileSharing = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
+
+// One file's findings: the records its probes equal, in probe order. False
+// if the base is gone or changed.
+bool Check(const Base& base, bool reopenBase, const std::wstring& path, std::vector<std::size_t>& found) {
+  if (reopenBase) {
+    Handle reopened = Open(base.path, kBaseSharing);
+    BaseStamp now;
+    if (!reopened.valid() || !StampOf(reopened.get(), now) || !(now == base.measured)) return false;
+  }
+  Handle file = Open(path.c_str(), kFileSharing);
+  if (!file.valid()) return true;
+  LARGE_INTEGER size;
+  if (!::GetFileSizeEx(file.get(), &size) || std::uint64_t(size.QuadPart) <= kSizeGate) return true;
+  for (const std::uint64_t offset : kOffsets) {
+    Record probe;
+    DWORD got = 0;
+    if (!ReadAt(file.get(), offset, probe.data(), 20, got) || got != 20) break;
+    for (std::size_t n = 0; n < base.records.size(); ++n) {
+      if (base.records[n] == probe) found.push_back(n + 1);
+    }
+  }
+  return true;
+}
+
+std::uint64_t Print(const std::string& line, const std::vector<std::size_t>& found) {
+  for (const std::size_t record : found) std::printf("%s\t%zu\n", line.c_str(), record);
+  return found.size();
+}
+
 }  // namespace
 
 int wmain(int argc, wchar_t** argv) {
   bool reopenBase = true;
+  unsigned inFlight = 1;
   int at = 1;
-  if (at < argc && std::wcscmp(argv[at], L"--no-base-reopen") == 0) {
-    reopenBase = false;
-    ++at;
+  for (; at < argc && argv[at][0] == L'-'; ++at) {
+    if (std::wcscmp(argv[at], L"--no-base-reopen") == 0) {
+      reopenBase = false;
+    } else if (std::wcscmp(argv[at], L"--in-flight") == 0 && at + 1 < argc) {
+      inFlight = unsigned(std::wcstoul(argv[++at], nullptr, 10));
+      if (inFlight == 0) break;
+    } else {
+      break;
+    }
   }
-  if (argc - at != 2) {
-    std::fprintf(stderr, "usage: floor [--no-base-reopen] BASE LIST\n");
+  if (argc - at != 2 || inFlight == 0) {
+    std::fprintf(stderr, "usage: floor [--no-base-reopen] [--in-flight N] BASE LIST\n");
     return 2;
   }
-  const wchar_t* basePath = argv[at];
-  constexpr DWORD kBaseSharing = FILE_SHARE_READ | FILE_SHARE_WRITE;
-  constexpr DWORD kFileSharing = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
 
-  // The records, read once.
-  BaseStamp measured;
-  std::vector<Record> records;
+  Base base{argv[at], {}, {}};
   {
-    Handle base = Open(basePath, kBaseSharing);
-    if (!base.valid() || !StampOf(base.get(), measured)) {
+    Handle opened = Open(base.path, kBaseSharing);
+    if (!opened.valid() || !StampOf(opened.get(), base.measured)) {
       std::fprintf(stderr, "floor: cannot open the base\n");
       return 2;
     }
-    records.resize(measured.size / 20);
+    base.records.resize(base.measured.size / 20);
     DWORD got = 0;
-    const DWORD bytes = DWORD(records.size() * 20);
-    if (!ReadAt(base.get(), 0, records.data(), bytes, got) || got != bytes) {
+    const DWORD bytes = DWORD(base.records.size() * 20);
+    if (!ReadAt(opened.get(), 0, base.records.data(), bytes, got) || got != bytes) {
       std::fprintf(stderr, "floor: cannot read the base\n");
       return 2;
     }
@@ -131,41 +177,45 @@ int wmain(int argc, wchar_t** argv) {
     std::fprintf(stderr, "floor: cannot read the list\n");
     return 2;
   }
+  std::vector<std::string> lines;
+  for (std::string line; std::getline(list, line);) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (!line.empty()) lines.push_back(std::move(line));
+  }
   static char buffer[1 << 16];
   std::setvbuf(stdout, buffer, _IOFBF, sizeof buffer);
   std::uint64_t findings = 0;
-  for (std::string line; std::getline(list, line);) {
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    if (line.empty()) continue;
-    const std::wstring path = Wide(line);
-
-    if (reopenBase) {
-      Handle base = Open(basePath, kBaseSharing);
-      BaseStamp now;
-      if (!base.valid() || !StampOf(base.get(), now)) {
-        std::fprintf(stderr, "floor: the base is gone\n");
+  if (inFlight == 1) {
+    // One file at a time, each printed as soon as it is checked.
+    std::vector<std::size_t> found;
+    for (const std::string& line : lines) {
+      found.clear();
+      if (!Check(base, reopenBase, Wide(line), found)) {
+        std::fprintf(stderr, "floor: the base is gone or changed during the scan\n");
         return 2;
       }
-      if (!(now == measured)) {
-        std::fprintf(stderr, "floor: the base changed during the scan\n");
-        return 2;
-      }
+      findings += Print(line, found);
     }
-
-    Handle file = Open(path.c_str(), kFileSharing);
-    if (!file.valid()) continue;
-    LARGE_INTEGER size;
-    if (!::GetFileSizeEx(file.get(), &size) || std::uint64_t(size.QuadPart) <= kSizeGate) continue;
-    for (const std::uint64_t offset : kOffsets) {
-      Record probe;
-      DWORD got = 0;
-      if (!ReadAt(file.get(), offset, probe.data(), 20, got) || got != 20) break;
-      for (std::size_t n = 0; n < records.size(); ++n) {
-        if (records[n] != probe) continue;
-        std::printf("%s\t%zu\n", line.c_str(), n + 1);
-        ++findings;
-      }
+  } else {
+    // `inFlight` threads take the files in list order; the findings are
+    // printed in list order once all are checked.
+    std::vector<std::vector<std::size_t>> found(lines.size());  // each written by one thread
+    std::atomic<std::size_t> next{0};
+    std::atomic<bool> baseChanged{false};
+    std::vector<std::thread> threads;
+    for (unsigned t = 0; t < inFlight; ++t) {
+      threads.emplace_back([&] {
+        for (std::size_t i; (i = next.fetch_add(1)) < lines.size();) {
+          if (!Check(base, reopenBase, Wide(lines[i]), found[i])) baseChanged = true;
+        }
+      });
     }
+    for (std::thread& t : threads) t.join();
+    if (baseChanged) {
+      std::fprintf(stderr, "floor: the base is gone or changed during the scan\n");
+      return 2;
+    }
+    for (std::size_t i = 0; i < lines.size(); ++i) findings += Print(lines[i], found[i]);
   }
   std::fflush(stdout);
   std::fprintf(stderr, "floor: %llu findings\n", static_cast<unsigned long long>(findings));

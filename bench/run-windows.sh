@@ -19,6 +19,8 @@
 # a smoke run of the whole chain, not figures to quote.
 # --cold: the page cache is dropped before every timed run (for the window,
 # right before the click on Start); needs root, says so and stops otherwise.
+# The floor runs one file at a time and with 32 files in flight, in every
+# run: cold, scancli.exe is measured against both.
 # --baseline REF: scancli.exe and scan.exe as of the git commit REF are built
 # into build/bench-windows-baseline and timed in the same rounds.
 set -euo pipefail

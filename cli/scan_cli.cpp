@@ -1,5 +1,6 @@
 #include "cli/scan_cli.h"
 
+#include <chrono>
 #include <optional>
 #include <variant>
 
@@ -99,6 +100,15 @@ class CliObserver final : public scan::ScanObserver {
   }
 
   void TurnEnded(const scan::ScanAccount& soFar) override { progress_.Update(soFar.Reached()); }
+
+  // Ctrl+C ends a wait for a file that does not answer within a tenth of
+  // a second, and the run with it: the file is reported unchecked.
+  bool Await(scan::Awaited& answer, const scan::Path*) override {
+    while (!answer.WaitFor(std::chrono::milliseconds(100))) {
+      if (stop_.Stopping()) return false;
+    }
+    return true;
+  }
 
  private:
   Report& report_;

@@ -49,8 +49,10 @@ Path::string_type UnopenedBaseMessage(const Path& basePath, IoError why) {
 }
 
 std::string UncheckedReason(IoError why, UncheckedAt at) {
-  // A file that changed under the scan is not a failure of the device.
+  // A file that changed under the scan is not a failure of the device, nor
+  // is one the scan stopped waiting for.
   if (why.code == kFileChanged) return "файл изменился во время проверки";
+  if (why.code == kNoAnswer) return "файл не ответил: проверка остановлена";
   switch (at) {
     case UncheckedAt::Read: return "ошибка чтения (" + IoErrorMessage(why.code) + ")";
     case UncheckedAt::Listing: return "папка не прочитана: " + UncheckedReason(why);

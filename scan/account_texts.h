@@ -45,8 +45,9 @@ Path::string_type UnopenedBaseMessage(const Path& basePath, IoError why);
 
 // "файл не найден", "нет доступа", "файл занят другой программой", "файл не
 // загружен на этот компьютер", "путь ведёт к устройству, а не к файлу",
-// "ошибка чтения (I/O error 1117)", "файл изменился во время проверки";
-// for a folder, "папка не прочитана: " and the reason.
+// "ошибка чтения (I/O error 1117)", "файл изменился во время проверки",
+// "файл не ответил: проверка остановлена"; for a folder, "папка не
+// прочитана: " and the reason.
 std::string UncheckedReason(IoError why, UncheckedAt at = UncheckedAt::Open);
 
 // What Label2 says once a scan has returned, so that one that did not check

@@ -115,9 +115,12 @@ class RandomAccessFile {
   virtual bool Prefetch(std::uint64_t offset, std::uint64_t length);
 };
 
-// How a scan reads ahead on a file system (scan/read_ahead.h): while one entry
-// has its turn, the parts of the next few entries that their turns will read
-// are fetched, so that those turns find them in the cache.
+// How a scan reads ahead on a file system: while one entry has its turn, the
+// next few entries are fetched. Either only the parts their turns will read
+// are brought into the cache, and each turn still opens and reads its file
+// (scan/read_ahead.h); or each entry's file is opened and its probes read
+// on other threads, and handed to its turn, so that the scanning thread
+// makes no call into the file system at all (scan/hand_over.h).
 struct ReadAheadPlan {
   enum class Mode {
     Off,           // every read waits for the device at its own turn
@@ -125,6 +128,10 @@ struct ReadAheadPlan {
                    // comes within reach: the same calls in a fixed order,
                    // for tests
     Threads,       // `threads` threads fetch while the scan goes on
+    HandOver,      // files opened and read on up to `threads` threads, the
+                   // base opened at each turn on a thread of its own; with
+                   // no threads, for tests, each entry is fetched on the
+                   // scanning thread when it comes within reach
   };
   Mode mode = Mode::Off;
   unsigned threads = 0;
@@ -132,7 +139,8 @@ struct ReadAheadPlan {
   // for fetching.
   std::size_t filesAhead = 0;
   // A list with fewer entries is scanned without read-ahead: starting
-  // threads would cost more than the few reads could save.
+  // threads would cost more than the few reads could save. (A hand-over
+  // takes every list: it is there for the scanning thread's sake.)
   std::size_t minimumEntries = 0;
 };
 
@@ -253,7 +261,10 @@ class FileSystem {
 
   // How a scan is to read ahead here; by default it does not. A file system
   // whose plan runs threads must take OpenForReading, and the calls of the
-  // files it returns, from several threads at once.
+  // files it returns, from several threads at once. One that plans a
+  // hand-over is one whose calls may not return for a long time (a share
+  // that stopped answering): its other calls too are then made on another
+  // thread where a window waits for them (scan/aside.h).
   virtual ReadAheadPlan PlanReadAhead() { return {}; }
 };
 

@@ -371,21 +371,19 @@ class Win32FileSystem final : public FileSystem {
   // that asks for writers: a base of one page is read again for less.
   std::uint64_t BaseReadAgainUpTo() override { return 4096; }
 
-  // No read-ahead here, for now. Windows has no cheap way to tell whether a
-  // file's bytes are cached, so a read-ahead could not rest on a warm scan;
-  // and plain reads, which is what Windows offers to bring bytes in (a
-  // buffered read with OVERLAPPED may still complete on the calling
-  // thread), cost an open, a read and a close per file in the read-ahead's
-  // threads. Under Wine, on the benchmark machine, that made scancli.exe
-  // 1.22 to 1.35 times slower on a warm cache and 1.26 times slower on a
-  // cold one, the window 1.11 to 1.29 and 1.02 (docs/benchmarks.md, "Cold
-  // cache"): every open and close is a request to Wine's server, and those
-  // cost more than the disk's wait. The plan with threads and plain reads
-  // (RandomAccessFile::Prefetch's default) works here, and the tests run it;
-  // what is missing is the tell: on Windows an overlapped read of a handle
-  // opened for it completes at once only from the cache (Wine completes
-  // every one at once).
-  ReadAheadPlan PlanReadAhead() override { return {}; }
+  // A hand-over (scan/hand_over.h): on Windows any open or read may wait
+  // for a share that stopped answering, a disk spinning up, a file whose
+  // storage is slow, for tens of seconds, and the thread that scans may be
+  // a window's. So every entry's file is opened and its probes read on
+  // threads of their own, and the scanning thread waits for none of it.
+  // On a warm cache two threads keep ahead of the scan, and each file is
+  // opened once, as before (a read-ahead that only fetched the pages, and
+  // let the scan open each file again, cost a warm scan under Wine 1.22 to
+  // 1.35 times its time: docs/benchmarks.md); on a cold one the threads
+  // double while the scan waits for files, up to 32 requests at once.
+  ReadAheadPlan PlanReadAhead() override {
+    return {ReadAheadPlan::Mode::HandOver, /*threads=*/32, /*filesAhead=*/64, /*minimumEntries=*/0};
+  }
 
  private:
   const AttributeSource attributes_;

@@ -23,6 +23,8 @@ enum IoCode : int {
   kFileChanged = 150,          // a file gave fewer bytes than its size, taken as it was opened, said
                                // it held: it was cut short while it was checked
   kWildcardName = 151,         // a named path holding "*" or "?", which Windows reads as a pattern
+  kNoAnswer = 152,             // the system had not answered an open or a read when the user stopped
+                               // the work that waited for it
   kNotRegularFile = 1920,      // a directory, device, pipe or FIFO
   kIoDeviceError = 1117,
   kFileOffline = 4350,         // the file's data is not on this computer (a cloud or archived file)

@@ -21,4 +21,39 @@ Result<std::size_t> ProbeReader::Read(std::uint64_t offset, Signature& probe) {
   return n;
 }
 
+Result<std::size_t> FetchedProbes::Probe(std::size_t i, Signature& probe) const {
+  if (i >= read) return readError;
+  probe = probes[i];
+  return got[i];
+}
+
+bool FetchedProbes::ComparesAProbe() const {
+  return !unopened && size > kSizeGate && read > 0 && got[0] == kRecordSize;
+}
+
+FetchedProbes FetchProbes(FileSystem& fs, const Path& path, const std::atomic<bool>& stop,
+                          std::atomic<bool>& opened) {
+  FetchedProbes fetched;
+  if (stop.load(std::memory_order_relaxed)) return fetched;
+  auto file = fs.OpenForReading(path, Sharing::ReadWriteDelete);
+  if (!file) {
+    fetched.unopened = file.error();
+    return fetched;
+  }
+  opened.store(true, std::memory_order_relaxed);
+  fetched.size = (*file)->Size();
+  if (fetched.size <= kSizeGate) return fetched;
+  ProbeReader reader(**file);
+  for (; fetched.read < kProbeCount; ++fetched.read) {
+    if (stop.load(std::memory_order_relaxed)) break;
+    auto got = reader.Read(kProbeOffsets[fetched.read], fetched.probes[fetched.read]);
+    if (!got) {
+      fetched.readError = got.error();
+      break;
+    }
+    fetched.got[fetched.read] = *got;
+  }
+  return fetched;
+}
+
 }  // namespace scan

@@ -7,6 +7,7 @@
 // file that ends early ends each probe where its own read would have ended.
 
 #include <array>
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -20,6 +21,7 @@ namespace scan {
 inline constexpr std::uint64_t kFirstProbe = kProbeOffsets[0];
 inline constexpr std::uint64_t kProbesEnd =
     kProbeOffsets[std::size(kProbeOffsets) - 1] + kRecordSize;
+inline constexpr std::size_t kProbeCount = std::size(kProbeOffsets);
 
 class ProbeReader {
  public:
@@ -41,5 +43,37 @@ class ProbeReader {
   bool spanFailed_ = false;
   std::array<std::uint8_t, kProbesEnd - kFirstProbe> span_;
 };
+
+// A file's part of its turn, read ahead of the turn: what opening the file
+// as the scan opens it, and reading its probes through a ProbeReader, gave.
+// The file is closed again by then. Its turn replays the reads in order, so
+// it reports what it would have reported had it read the file then.
+struct FetchedProbes {
+  std::optional<IoError> unopened;  // why the file could not be opened
+  std::uint64_t size = 0;           // as taken when it was opened
+  // The probes read, in the order of kProbeOffsets: `read` of them, each
+  // with the bytes of it that the file holds (got); then, unless all were
+  // read, the failure of the next one's read.
+  std::array<Signature, kProbeCount> probes{};
+  std::array<std::size_t, kProbeCount> got{};
+  std::size_t read = 0;
+  IoError readError;
+
+  // The probe at index `i` as ProbeReader::Read gave it.
+  Result<std::size_t> Probe(std::size_t i, Signature& probe) const;
+  // Whether the turn compares a probe with the base: the first probe is
+  // read whole. (Once one probe is short, no later one is compared.)
+  bool ComparesAProbe() const;
+};
+
+// Fetches the file at `path`: opens it for reading with every sharing
+// granted, takes its size, reads the probes of a file past the size gate
+// until one read fails, and closes it. `stop` is asked before every call
+// into the file layer: a fetch no longer wanted makes no more calls and
+// returns what it has. `opened` is set once the file has opened, so that a
+// fetch that does not return can be told to be stuck in a read. What the
+// file layer throws goes to the caller.
+FetchedProbes FetchProbes(FileSystem& fs, const Path& path, const std::atomic<bool>& stop,
+                          std::atomic<bool>& opened);
 
 }  // namespace scan

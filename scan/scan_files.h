@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "scan/awaited.h"
 #include "scan/file_system.h"
 #include "scan/scan_account.h"
 #include "scan/signature_base.h"
@@ -120,6 +121,17 @@ class ScanObserver {
   // An entry's turn is over, and `soFar` is the scan's account with it:
   // what a progress display shows.
   virtual void TurnEnded(const ScanAccount& /*soFar*/) {}
+
+  // The scan waits for its calls into the file system, which a file system
+  // that plans a hand-over has made on other threads (scan/hand_over.h):
+  // for `file`, the file of the entry whose turn it is, or, with none, for
+  // the base's open at that turn. Asked only once a wait has lasted a
+  // moment (WaitPoint::kMoment). Returns true once `answer` has come, or
+  // false to end the scan at once without it (Stopped): a file that had not
+  // answered is then unchecked (kNoAnswer, after FileSkipped or ReadFailed
+  // as it was opening or reading), and at a base that had not, the entry
+  // is not reached. By default it waits as long as it takes.
+  virtual bool Await(Awaited& answer, const Path* /*file*/) { return AwaitToTheEnd(answer); }
 };
 
 // Checks every entry of `files`, in list order, against the records of the
@@ -137,6 +149,13 @@ class ScanObserver {
 // the measured count end the scan (BaseFailed, with kReadBeyondEndOfFile),
 // after the whole records that are still there have been compared.
 // Findings come ordered by entry, then probe offset, then record number.
+//
+// On a file system that plans a hand-over (FileSystem::PlanReadAhead), the
+// calling thread makes no call into it: files are opened and read ahead on
+// other threads, the base opened there at each turn (scan/hand_over.h),
+// and the scan waits for them through the observer's Await. It reports
+// the same, in the same order; a file rewritten between its read and its
+// turn is reported as it was read.
 ScanAccount ScanFiles(const FileList& files, const BaseMeasure& base, const Path& basePath,
                       ScanObserver& observer, FileSystem& fs = OsFileSystem(),
                       std::vector<UncheckedItem> listUnchecked = {});

@@ -80,6 +80,9 @@ BaseMeasure MeasureBase(FileSystem& fs, const Path& basePath) {
 }
 
 ScanEnd UnopenedBaseEnd(IoError why) {
+  // A base that had not answered when the user stopped the wait for it
+  // says nothing of the base: the scan was stopped.
+  if (why.code == kNoAnswer) return ScanEnd::Stopped;
   // A base held by an updater, or one the user may not read, is there: to
   // call it missing would send the user looking for a file that exists.
   const bool nothingThere = why.code == kFileNotFound || why.code == kPathNotFound;

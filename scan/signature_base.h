@@ -80,8 +80,9 @@ struct BaseMeasure {
 BaseMeasure MeasureBase(FileSystem& fs, const Path& basePath);
 
 // The ending of a scan whose base could not be opened for `why`:
-// BaseMissing when nothing is at its path (or on the way to it),
-// BaseUnreadable for everything else.
+// BaseMissing when nothing is at its path (or on the way to it), Stopped
+// when the user stopped the wait for a base that had not answered
+// (kNoAnswer), BaseUnreadable for everything else.
 ScanEnd UnopenedBaseEnd(IoError why);
 
 }  // namespace scan

@@ -30,24 +30,107 @@ void Signal::Wait(Lock& lock) {
   held.release();
 }
 
+bool Signal::WaitFor(Lock& lock, std::chrono::milliseconds timeout) {
+  std::unique_lock<std::mutex> held(lock.signal_.impl_->mutex, std::adopt_lock);
+  const bool woken = impl_->wake.wait_for(held, timeout) == std::cv_status::no_timeout;
+  held.release();
+  return woken;
+}
+
 void Signal::WakeAll() { impl_->wake.notify_all(); }
+
+// Nothing here waits for anything but the lock: there is no event.
+Alarm::Alarm() : event_(nullptr) {}
+Alarm::~Alarm() = default;
+void Alarm::Ring() {}
+void* Alarm::SystemHandle() const { return event_; }
+
+namespace {
+
+// The threads let go of, process-wide. Never destroyed: a thread let go
+// may return from its body while the process is ending.
+struct LetGoCount {
+  std::mutex mutex;
+  std::condition_variable ended;
+  std::size_t running = 0;
+};
+LetGoCount& LetGone() {
+  static LetGoCount* const count = new LetGoCount;
+  return *count;
+}
+
+// What a thread and its owner share: whether it was let go, and whether
+// its body has returned.
+struct Control {
+  bool letGo = false;
+  bool returned = false;
+};
+
+}  // namespace
 
 struct Threads::Impl {
   std::vector<std::thread> threads;
+  std::vector<std::shared_ptr<Control>> controls;
 };
 
 Threads::Threads() : impl_(std::make_unique<Impl>()) {}
 Threads::~Threads() { JoinAll(); }
 
-void Threads::Start(std::function<void()> body) { impl_->threads.emplace_back(std::move(body)); }
+void Threads::Start(std::function<void()> body) {
+  auto control = std::make_shared<Control>();
+  impl_->controls.reserve(impl_->controls.size() + 1);
+  impl_->threads.emplace_back([body = std::move(body), control] {
+    body();
+    LetGoCount& count = LetGone();
+    std::lock_guard<std::mutex> lock(count.mutex);
+    control->returned = true;
+    if (!control->letGo) return;
+    --count.running;
+    count.ended.notify_all();
+  });
+  impl_->controls.push_back(std::move(control));
+}
 
 void Threads::JoinAll() noexcept {
   for (std::thread& t : impl_->threads) {
     if (t.joinable()) t.join();
   }
   impl_->threads.clear();
+  impl_->controls.clear();
+}
+
+void Threads::LetGo() noexcept {
+  // A call of a thread here cannot be broken off from outside (a read of a
+  // hung NFS mount does not even give way to a signal).
+  {
+    LetGoCount& count = LetGone();
+    std::lock_guard<std::mutex> lock(count.mutex);
+    for (const auto& control : impl_->controls) {
+      if (control->returned) continue;
+      control->letGo = true;
+      ++count.running;
+    }
+  }
+  for (std::thread& t : impl_->threads) {
+    if (t.joinable()) t.detach();
+  }
+  impl_->threads.clear();
+  impl_->controls.clear();
 }
 
 bool Threads::empty() const { return impl_->threads.empty(); }
+std::size_t Threads::size() const { return impl_->threads.size(); }
+
+std::size_t ThreadsLetGo() {
+  LetGoCount& count = LetGone();
+  std::lock_guard<std::mutex> lock(count.mutex);
+  return count.running;
+}
+
+void WaitUntilThreadsLetGoHaveEnded() {
+  LetGoCount& count = LetGone();
+  std::unique_lock<std::mutex> lock(count.mutex);
+  count.ended.wait(lock, [&] { return count.running == 0; });
+}
 
 }  // namespace scan

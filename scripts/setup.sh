@@ -8,10 +8,13 @@ set -euo pipefail
 
 # wine64-preloader is only suggested by Debian's wine64, but without it about
 # one Wine process in 8,000 dies at launch (docs/wine-launch-death.md).
+# fuse3 and python3-fusepy: the window's test mounts a share whose reads do
+# not return (tests/ui/stuck_share.py).
 packages=(
   cmake ninja-build g++ clang libclang-rt-14-dev googletest python3
   g++-mingw-w64-x86-64-posix mingw-w64-tools binutils-mingw-w64-x86-64
   wine wine64 wine64-preloader xvfb x11-utils xdotool imagemagick locales zip
+  fuse3 python3-fusepy
   "$@"
 )
 

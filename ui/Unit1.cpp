@@ -8,6 +8,7 @@
 #include <string>
 #include <utility>
 
+#include "scan/aside.h"
 #include "scan/folder_walk.h"
 #include "scan/io_error.h"
 #include "scan/path_forms.h"
@@ -15,6 +16,7 @@
 #include "scan/signature_base.h"
 #include "scan/account_texts.h"
 #include "scan/scan_account.h"
+#include "ui/awaiting.h"
 #include "ui/folder_glyph.h"
 #include "ui/report_row.h"
 #include "ui/unchecked_row.h"
@@ -112,6 +114,12 @@ class TForm1::ScanView final : public scan::ScanObserver {
   // Label2 shows the file being probed again (empty between files), after
   // a listing inside the scan named its folders there.
   void ShowFileAgain() { form_.Label2.SetText(probed_ ? Familiar(probed_->native()) : L""); }
+
+  // The window handles its events while the scan waits for a file that
+  // does not answer, and the scan ends at once when it is to stop.
+  bool Await(scan::Awaited& answer, const scan::Path*) override {
+    return AwaitHandlingEvents(answer, [this] { return form_.ScanGoesOn(); });
+  }
 
   // The button is told only when its bar moves by a thousandth or more.
   void TurnEnded(const scan::ScanAccount& soFar) override {
@@ -238,8 +246,15 @@ void TForm1::FormCreate() {
   }
 }
 
-scan::BaseMeasure TForm1::MeasureTheBase() {
-  const scan::BaseMeasure base = scan::MeasureBase(fs_, scan::BasePathOf(AppDir));
+scan::BaseMeasure TForm1::MeasureTheBase(bool aside) {
+  const scan::Path basePath = scan::BasePathOf(AppDir);
+  const scan::Await await = [this](scan::Awaited& answer) {
+    return AwaitHandlingEvents(answer, [this] { return ScanGoesOn(); });
+  };
+  const scan::BaseMeasure base =
+      aside ? scan::MeasureBaseAside(fs_, basePath, await) : scan::MeasureBase(fs_, basePath);
+  // Stopped before the base answered: it was not measured this time.
+  if (base.unopened && base.unopened->code == scan::kNoAnswer) return base;
   BaseRecordCount = base.Records();
   // A base that could not be opened has no size to show.
   SBar1.SetPanelText(0, base.unopened ? L"" : L"В базе: " + Grouped(BaseRecordCount));
@@ -266,7 +281,10 @@ void TForm1::RunListings(WindowRun::NamedPaths paths) {
     ListingView view(*this);
     scan::WalkResult walked;
     try {
-      walked = scan::ExpandNamedPaths(fs_, paths, scan::Depth::WholeTree, view);
+      const scan::Await await = [this](scan::Awaited& answer) {
+        return AwaitHandlingEvents(answer, [this] { return ListingGoesOn(); });
+      };
+      walked = scan::ExpandNamedPathsAside(fs_, paths, scan::Depth::WholeTree, view, await);
     } catch (...) {
       // The run hears of the listing's end however it ends.
       Carry(run_.ListingEnded(false, false));
@@ -313,13 +331,10 @@ void TForm1::SetTaskbarButton(std::unique_ptr<vcl::TaskbarButton> button) {
 void TForm1::SButton2Click() { Carry(run_.StartAsked(ListBox2.Count() > 0)); }
 
 void TForm1::RunScan() {
-  // The base is measured again at every start: one replaced since the
-  // last (an update), with more records or fewer, is the one this scan
-  // compares with, and the status bar shows what it holds.
-  const scan::BaseMeasure base = MeasureTheBase();
   // The scan checks the list as it is now: a list chosen, dropped or named
   // while it runs waits in ListBox2 for the next scan.
   const scan::FixedFileList files = scan::FixedFileList::Of(ListBox2.Items());
+  std::vector<scan::UncheckedItem> unreadableFolders = unreadableFolders_;
   // Every scan starts from an empty report: rows that no scan of this list
   // found are never shown beside its findings.
   SGrid1.ClearRows(kReportRows);
@@ -331,7 +346,13 @@ void TForm1::RunScan() {
   try {
     ScanView view(*this, files.Count());
     scanView_ = &view;
-    account = scan::ScanFiles(files, base, scan::BasePathOf(AppDir), view, fs_, unreadableFolders_);
+    // The base is measured again at every start: one replaced since the
+    // last (an update), with more records or fewer, is the one this scan
+    // compares with, and the status bar shows what it holds. The window
+    // handles its events meanwhile, as it does during the scan.
+    const scan::BaseMeasure base = MeasureTheBase(/*aside=*/true);
+    account = scan::ScanFiles(files, base, scan::BasePathOf(AppDir), view, fs_,
+                              std::move(unreadableFolders));
     scanView_ = nullptr;
   } catch (...) {
     scanView_ = nullptr;

@@ -123,8 +123,9 @@ class TForm1 : public vcl::TForm {
   // Начать takes clicks exactly when no scan or listing runs.
   void UpdateStartButton();
   // Measures the base and shows its record count (nothing, for a base that
-  // cannot be opened).
-  scan::BaseMeasure MeasureTheBase();
+  // cannot be opened). `aside`: while the window handles its events, for a
+  // base that may not answer (scan/aside.h).
+  scan::BaseMeasure MeasureTheBase(bool aside = false);
   // Renders the account of a scan that has returned: the totals, the
   // unchecked page and the taskbar button. Label2 is the run's to say.
   void ShowAccount(const scan::ScanAccount& account, bool closing);

@@ -16,6 +16,7 @@
 #include "scan/stored_elsewhere.h"
 #include "scan/account_texts.h"
 #include "cli_fixtures.h"
+#include "held_file_system.h"
 #include "scan_fixtures.h"
 
 namespace scancli::testing {
@@ -741,6 +742,34 @@ TEST_F(ScanCliTest, AnUnwritableReportStopsTheScanWithASummary) {
 // Folders named in the list follow the arguments' rule; one that cannot be
 // listed is said, counted among what was not checked, and, in JSON, an
 // unchecked object of its own.
+// Ctrl+C while a file does not answer (a share that stopped): the wait ends
+// and so does the run, with that file unchecked for its own reason and
+// those after it not reached. The file's read is let go, and closes the
+// file once it returns.
+TEST_F(ScanCliTest, CtrlCWhileAFileDoesNotAnswerEndsTheRunWithThatFileUnchecked) {
+  File("stuck.exe", 20000, {{135, Sig(1)}});
+  File("a.exe", 20000, {{135, Sig(1)}});
+  File("b.exe", 20000, {{135, Sig(2)}});
+  scan::testing::HeldFileSystem held(fs_, scan::testing::HandingOver(2, 4));
+  held.Hold(P("stuck.exe"), scan::testing::HeldFileSystem::Step::Read);
+  env_.fileSystem = &held;
+  // The first file's read begins once its turn has: Ctrl+C comes while the
+  // run waits for it.
+  env_.interrupted = [&] { return held.HeldNow() > 0; };
+
+  const CliRun run = Cli({"--json", "--base", kBase, "stuck.exe", "a.exe", "b.exe"});
+
+  EXPECT_EQ(held.HeldNow(), 1);
+  EXPECT_EQ(run.status, kExitError);
+  std::string unchecked = "{\"type\":\"unchecked\",";
+  AppendJsonPath(unchecked, "path", P("stuck.exe"));
+  unchecked += ",\"read\":true,\"code\":152,\"message\":\"файл не ответил: проверка остановлена\"}\n";
+  EXPECT_EQ(run.out, unchecked + Summary(6, 1, 2, 0, 1, "stopped", "проверка прервана") + "\n");
+  held.ReleaseAll();
+  scan::WaitUntilThreadsLetGoHaveEnded();
+  EXPECT_EQ(fs_.OpenCount(), 0);
+}
+
 TEST_F(ScanCliTest, AFolderThatCannotBeListedCountsAsNotChecked) {
   const scan::Path tree = P("tree"), hit = tree / "a.exe", locked = tree / "locked";
   fs_.Write(hit, FileOf(20000, {{135, Sig(1)}}));

@@ -8,6 +8,7 @@
 #include "hostile_cases.h"
 #include "open_handles.h"
 #include "scan/folder_walk.h"
+#include "scan/threads.h"
 #include "scratch.h"
 
 namespace scan::reliability {
@@ -88,6 +89,9 @@ TEST_P(LeakTest, EverythingOpenedIsClosedAndNothingChanged) {
   };
   recorder.onProbe = [&](const Path&) { return !(e.cancelHalfway && ++probes == 2 * kHalfway); };
   const ScanAccount outcome = ScanFiles(FixedFileList(paths), BaseMeasure::OfRecords(5), base, recorder, OsFileSystem());
+  // A scan that ended early lets go of the threads that read ahead of it
+  // (on Windows): each closes its file and ends once its call returns.
+  WaitUntilThreadsLetGoHaveEnded();
 
   EXPECT_EQ(OpenHandleCount(), handles);
   const FileStates after = FileStates::Of(checked_.path());

@@ -12,6 +12,7 @@
 #include <string>
 
 #include "memory_file_system.h"
+#include "scan_fixtures.h"
 #include "scan/folder_walk.h"
 #include "scan/signature_base.h"
 
@@ -96,6 +97,23 @@ TEST(AccountTextsTest, ABaseIsNotFoundOnlyWhenNothingIsThere) {
   }
 }
 
+// A base that had not answered when the user stopped the wait for it says
+// nothing of the base: the scan it kept from starting was stopped, and
+// reads so, with no message about the base.
+TEST(AccountTextsTest, ABaseStoppedBeforeItAnsweredEndsAStoppedScan) {
+  testing::MemoryFileSystem fs;
+  fs.Write("a.exe", testing::FileOf(200));
+  testing::Recorder recorder;
+  const ScanAccount account = ScanFiles(FixedFileList({"a.exe", "b.exe"}), BaseMeasure{0, IoError{kNoAnswer}},
+                                        kBase, recorder, fs);
+  EXPECT_TRUE(recorder.events.empty());
+  EXPECT_EQ(account.end, ScanEnd::Stopped);
+  EXPECT_EQ(account.NotReached(), 2u);
+  EXPECT_TRUE(EndingMessage(account, kBase).empty());
+  EXPECT_EQ(EndingText(account), "Остановлено: проверено 0 из 2");
+  EXPECT_FALSE(ReadingOf(account.end).failure);
+}
+
 // A complete scan that left files or folders unchecked never reads clean:
 // Label2 says how many.
 TEST(AccountTextsTest, ACompleteScanSaysWhatItLeftUnchecked) {
@@ -143,6 +161,10 @@ TEST(AccountTextsTest, ReasonsSayWhatHappenedWhereItHappened) {
       {kPathNotFound, UncheckedAt::Listing, "папка не прочитана: файл не найден"},
       {kFileChanged, UncheckedAt::Read, "файл изменился во время проверки"},
       {kFileChanged, UncheckedAt::Open, "файл изменился во время проверки"},
+      // Stopped while the system had not answered, whether it was opening
+      // or reading the file: not the device's failure.
+      {kNoAnswer, UncheckedAt::Open, "файл не ответил: проверка остановлена"},
+      {kNoAnswer, UncheckedAt::Read, "файл не ответил: проверка остановлена"},
       {kIoDeviceError, UncheckedAt::Read, "ошибка чтения (I/O error 1117)"},
       {kNameTooLong, UncheckedAt::Open, "путь слишком длинный"},
   };

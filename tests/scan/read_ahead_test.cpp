@@ -53,16 +53,7 @@ class OnlyAtTurnList final : public FileList {
 
 class ReadAheadTest : public ::testing::Test {
  protected:
-  // n files "f0", "f1", ... of 10100 bytes and a base of five records.
-  std::vector<Path> WriteFiles(int n, const std::string& prefix = "f") {
-    fs_.Write(kBase, BaseOf({Sig(1), Sig(2), Sig(3), Sig(4), Sig(5)}));
-    std::vector<Path> paths;
-    for (int i = 0; i < n; ++i) {
-      paths.push_back(prefix + std::to_string(i));
-      fs_.Write(paths.back(), FileOf(10100, {{2000, Sig(i % 5 + 1)}}));
-    }
-    return paths;
-  }
+  std::vector<Path> WriteFiles(int n) { return WriteNumberedFiles(fs_, kBase, n); }
 
   MemoryFileSystem fs_;
 };
@@ -129,29 +120,7 @@ Report Play(const World& world, const ReadAheadPlan& plan) {
   return report;
 }
 
-// Every kind of entry, each several times.
-std::vector<Path> MixedEntries(MemoryFileSystem& fs) {
-  fs.Write(kBase, BaseOf({Sig(1), Sig(2), Sig(3), Sig(4), Sig(5), Sig(2)}));
-  fs.Write("infected", FileOf(10100, {{135, Sig(1)}, {2000, Sig(2)}, {7000, Sig(3)}, {10000, Sig(4)}}));
-  fs.Write("clean", FileOf(50000));
-  fs.Write("gate90", FileOf(90, {{0, Sig(1)}}));
-  fs.Write("short91", FileOf(91));
-  fs.Write("short136", FileOf(136));
-  fs.Write("cut10019", FileOf(10019, {{7000, Sig(5)}, {10000, Sig(5)}}));
-  fs.Write("whole10020", FileOf(10020, {{10000, Sig(5)}}));
-  fs.Write("locked", FileOf(10100, {{135, Sig(1)}}));
-  fs.FailOpen("locked", IoError{kSharingViolation});
-  fs.Write("unreadable", FileOf(10100, {{135, Sig(1)}}));
-  fs.FailReads("unreadable", IoError{kIoDeviceError});
-  std::vector<Path> paths;
-  for (int round = 0; round < 3; ++round) {
-    for (const char* p : {"infected", "clean", "gate90", "missing", "short91", "short136", "cut10019",
-                          "whole10020", "locked", "unreadable"}) {
-      paths.push_back(p);
-    }
-  }
-  return paths;
-}
+std::vector<Path> MixedEntries(MemoryFileSystem& fs) { return WriteMixedEntries(fs, kBase); }
 
 class SameReportTest : public ::testing::TestWithParam<World> {};
 

@@ -1,12 +1,8 @@
 #include "read_ahead_spy.h"
 
-#ifdef _WIN32
-#include <windows.h>
-#else
-#include <pthread.h>
-#endif
-
 #include <algorithm>
+
+#include "thread_id.h"
 
 namespace scan::testing {
 
@@ -43,19 +39,11 @@ class ReadAheadSpy::File final : public RandomAccessFile {
   const bool offScanThread_;
 };
 
-std::uint64_t ReadAheadSpy::ThisThread() {
-#ifdef _WIN32
-  return ::GetCurrentThreadId();
-#else
-  return std::uint64_t(::pthread_self());
-#endif
-}
-
 ReadAheadSpy::ReadAheadSpy(FileSystem& inner, ReadAheadPlan plan, bool claimNotCached)
-    : inner_(inner), plan_(plan), claimNotCached_(claimNotCached) {}
+    : inner_(inner), plan_(plan), claimNotCached_(claimNotCached), scanThread_(ThisThreadId()) {}
 
 Result<std::unique_ptr<RandomAccessFile>> ReadAheadSpy::OpenForReading(const Path& path, Sharing sharing) {
-  const bool offScanThread = ThisThread() != scanThread_;
+  const bool offScanThread = ThisThreadId() != scanThread_;
   auto file = inner_.OpenForReading(path, sharing);
   {
     Signal::Lock lock(signal_);

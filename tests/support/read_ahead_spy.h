@@ -51,11 +51,8 @@ class ReadAheadSpy final : public FileSystem {
   FileSystem& inner_;
   const ReadAheadPlan plan_;
   const bool claimNotCached_;
-  // The system's id of the thread that made the spy: on Windows asking the
-  // standard library (std::this_thread::get_id) makes MinGW's thread layer
-  // adopt a read-ahead thread, which keeps a handle of it after it ends.
-  static std::uint64_t ThisThread();
-  const std::uint64_t scanThread_ = ThisThread();
+  // The thread that made the spy (thread_id.h).
+  const std::uint64_t scanThread_;
   // The core's own lock: on Windows a std::mutex that was contended keeps a
   // handle, which the tests would count as the scan's.
   mutable Signal signal_;

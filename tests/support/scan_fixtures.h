@@ -72,6 +72,11 @@ class Recorder : public ScanObserver {
   std::function<void(const Path&)> onFinished = [](const Path&) {};
   // Runs before each entry's turn; return false to cancel.
   std::function<bool(std::size_t)> onEntry = [](std::size_t) { return true; };
+  // Waits for the file layer's answer about a file, or with none the base
+  // (ScanObserver::Await).
+  std::function<bool(Awaited&, const Path*)> onAwait = [](Awaited& answer, const Path*) {
+    return AwaitToTheEnd(answer);
+  };
 
   bool EntryStarting(std::size_t position) override { return onEntry(position); }
 
@@ -94,7 +99,46 @@ class Recorder : public ScanObserver {
   void ReadFailed(const Path& path, IoError why) override {
     events.push_back("unread " + path.u8string() + " " + std::to_string(why.code));
   }
+  bool Await(Awaited& answer, const Path* file) override { return onAwait(answer, file); }
 };
+
+// n files "f0", "f1", ... of 10100 bytes, each with a finding at 2000, and
+// a base of five records at `base`.
+inline std::vector<Path> WriteNumberedFiles(MemoryFileSystem& fs, const Path& base, int n) {
+  fs.Write(base, BaseOf({Sig(1), Sig(2), Sig(3), Sig(4), Sig(5)}));
+  std::vector<Path> paths;
+  for (int i = 0; i < n; ++i) {
+    paths.push_back("f" + std::to_string(i));
+    fs.Write(paths.back(), FileOf(10100, {{2000, Sig(i % 5 + 1)}}));
+  }
+  return paths;
+}
+
+// Every kind of entry, each several times, and a base of six records: a
+// file with four findings, clean, at and past the size gate, cut before a
+// probe, missing, held without sharing, unreadable.
+inline std::vector<Path> WriteMixedEntries(MemoryFileSystem& fs, const Path& base) {
+  fs.Write(base, BaseOf({Sig(1), Sig(2), Sig(3), Sig(4), Sig(5), Sig(2)}));
+  fs.Write("infected", FileOf(10100, {{135, Sig(1)}, {2000, Sig(2)}, {7000, Sig(3)}, {10000, Sig(4)}}));
+  fs.Write("clean", FileOf(50000));
+  fs.Write("gate90", FileOf(90, {{0, Sig(1)}}));
+  fs.Write("short91", FileOf(91));
+  fs.Write("short136", FileOf(136));
+  fs.Write("cut10019", FileOf(10019, {{7000, Sig(5)}, {10000, Sig(5)}}));
+  fs.Write("whole10020", FileOf(10020, {{10000, Sig(5)}}));
+  fs.Write("locked", FileOf(10100, {{135, Sig(1)}}));
+  fs.FailOpen("locked", IoError{kSharingViolation});
+  fs.Write("unreadable", FileOf(10100, {{135, Sig(1)}}));
+  fs.FailReads("unreadable", IoError{kIoDeviceError});
+  std::vector<Path> paths;
+  for (int round = 0; round < 3; ++round) {
+    for (const char* p : {"infected", "clean", "gate90", "missing", "short91", "short136", "cut10019",
+                          "whole10020", "locked", "unreadable"}) {
+      paths.push_back(p);
+    }
+  }
+  return paths;
+}
 
 inline std::vector<std::string> Repeat(const std::string& line, int times) {
   return std::vector<std::string>(times, line);

@@ -4,8 +4,11 @@
 // before the n-th opening of the base (1 for the measurement at start, n + 1
 // for the turn of the list's n-th file, in the window and in scancli alike),
 // so that a test can remove or change the base, or stop the scan, at a
-// given file; and counts the opens, listings and looks it forwards.
+// given file; and counts the opens, listings and looks it forwards. Where
+// the file system hands the scan's calls over to other threads, the base is
+// opened on one of them, one opening at a time.
 
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <utility>
@@ -20,11 +23,11 @@ class ScriptedFileSystem final : public FileSystem {
   ScriptedFileSystem(FileSystem& inner, Path base) : inner_(inner), base_(std::move(base)) {}
 
   std::function<void(int)> beforeBaseOpen = [](int) {};
-  int opens = 0;     // of any file, the base among them
-  int listings = 0;
-  int looks = 0;     // questions of what a path is or stands for
-  int lookUps = 0;   // of them, the look-ups of named paths (kind and id together)
-  int idsAsked = 0;  // questions of which file a path leads to, on their own
+  std::atomic<int> opens{0};     // of any file, the base among them
+  std::atomic<int> listings{0};
+  std::atomic<int> looks{0};     // questions of what a path is or stands for
+  std::atomic<int> lookUps{0};   // of them, the look-ups of named paths (kind and id together)
+  std::atomic<int> idsAsked{0};  // questions of which file a path leads to, on their own
 
   Result<std::unique_ptr<RandomAccessFile>> OpenForReading(const Path& path, Sharing sharing) override {
     ++opens;
@@ -62,7 +65,7 @@ class ScriptedFileSystem final : public FileSystem {
  private:
   FileSystem& inner_;
   const Path base_;
-  int baseOpens_ = 0;
+  std::atomic<int> baseOpens_{0};
 };
 
 }  // namespace scan::testing

@@ -10,6 +10,7 @@
 #include <commctrl.h>
 
 #include <algorithm>
+#include <atomic>
 #include <functional>
 #include <optional>
 #include <sstream>
@@ -220,11 +221,22 @@ class BothFrontsTest : public WindowTest, public ::testing::WithParamInterface<E
   // (as a drop or "Send to" hands them over), and Начать pressed.
   Told RunWindow() {
     ScriptedFileSystem scripted(World(), Here(L"base.vidb"));
+    // Esc, pressed as the base is opened for the turn. Where that is on the
+    // window's thread, the key is handled there and then, as when the
+    // window's pump comes due; where the system's file layer opens it on
+    // another thread while the window waits, the open goes on once the
+    // window has taken the key.
+    const DWORD windowThread = GetCurrentThreadId();
+    const HANDLE escTaken = CreateEventW(nullptr, FALSE, FALSE, nullptr);
+    const TakenWatch taken(WM_KEYDOWN, [escTaken] { SetEvent(escTaken); }, VK_ESCAPE);
     // The base is measured at start-up and again at Начать.
-    scripted.beforeBaseOpen = Acting(2, [this] {
-      // Esc, handled there and then, as when the window's pump comes due.
-      PostKey(form->ListBox2.Handle(), VK_ESCAPE);
-      Pump();
+    scripted.beforeBaseOpen = Acting(2, [this, windowThread, escTaken] {
+      PostMessageW(form->ListBox2.Handle(), WM_KEYDOWN, VK_ESCAPE, 1);
+      if (GetCurrentThreadId() == windowThread) {
+        Pump();
+      } else {
+        WaitForSingleObject(escTaken, 60000);  // only a hang comes near it
+      }
     });
     form = std::make_unique<TForm1>(scan::Path(Here(L"scan.exe")), std::vector<scan::Path::string_type>{},
                                     scripted);
@@ -258,6 +270,7 @@ class BothFrontsTest : public WindowTest, public ::testing::WithParamInterface<E
       told.checked = told.given - uncheckedFiles;
     }
     if (dialogs.Seen().size() > boxesBefore) told.message = scancli::ToUtf8(dialogs.Seen().back().text);
+    CloseHandle(escTaken);
     return told;
   }
 
@@ -274,12 +287,13 @@ class BothFrontsTest : public WindowTest, public ::testing::WithParamInterface<E
   // runs it: -r and the named paths; Ctrl+C comes as the window's Esc does.
   CliRun RunScanCli(bool json) {
     ScriptedFileSystem scripted(World(), Here(L"base.vidb"));
-    bool interrupted = false;
+    // Set on the thread that opens the base, read on the scan's.
+    std::atomic<bool> interrupted{false};
     scripted.beforeBaseOpen = Acting(1, [&] { interrupted = true; });
     scancli::CliEnvironment env;
     env.executable = Here(L"scancli.exe");
     env.fileSystem = &scripted;
-    env.interrupted = [&] { return interrupted; };
+    env.interrupted = [&] { return interrupted.load(); };
     std::vector<scancli::NativeString> args = {L"-r"};
     if (json) args.insert(args.begin(), L"--json");
     for (const std::wstring& path : Named()) args.push_back(path);

@@ -1,7 +1,8 @@
 // The window while it is busy, driven as a user's keys and drops arrive:
 // posted to the real window, right behind a drop that starts a listing.
-// They are handled at the listing's first folder, where it first lets the
-// window handle its events; each test then waits until the window has
+// They are handled during the listing: at its first folder, where it first
+// lets the window handle its events, or before, while the window waits for
+// the listing's first answer; each test then waits until the window has
 // handled everything posted (handled_wait.h). Also what Label2 says after
 // a listing, what Ctrl+A, Ctrl+C copies from the report, and the window's
 // least size.
@@ -94,10 +95,10 @@ class BusyWindowTest : public WindowTest {
   // Runs `act` once the window has handled what was posted before: keys a
   // user presses one after another, each with its own Ctrl.
   void Then(std::function<void()> act) { form->Post(std::move(act)); }
-  // What Label2 shows once the window has handled what was posted before:
-  // the folder being listed, if that came during a listing.
-  void NoteLabelThen(std::wstring& shown) {
-    Then([this, &shown] { shown = form->Label2.Text(); });
+  // Whether the window was listing once it had handled what was posted
+  // before: Начать is disabled for as long as a listing runs.
+  void NoteListingThen(bool& listing) {
+    Then([this, &listing] { listing = !form->SButton2.Enabled(); });
   }
   // Waits until everything posted has been handled and its work is over.
   void Settle() {
@@ -146,11 +147,11 @@ TEST_F(BusyWindowTest, TheNewestListWinsWhateverItsSource) {
     Restart();
     PostDrop(Paths({L"tree"}));
     c.during();
-    std::wstring shownThen;
-    NoteLabelThen(shownThen);
+    bool listingThen = false;
+    NoteListingThen(listingThen);
     Settle();
     afterChoice.reset();
-    EXPECT_EQ(shownThen.rfind(folder.File(L"tree"), 0), 0u) << "they came during the listing";
+    EXPECT_TRUE(listingThen) << "they came during the listing";
     EXPECT_EQ(Shown(form->ListBox2), c.expected);
     EXPECT_EQ(form->Label2.Text(), L"-");
     EXPECT_TRUE(form->SButton2.Enabled());
@@ -186,10 +187,10 @@ TEST_F(BusyWindowTest, F5DuringAListingScansTheNewestListOnceItIsReady) {
     PostDrop(Paths({c.dropped}));
     Key(VK_F5);
     c.during();
-    std::wstring shownThen;
-    NoteLabelThen(shownThen);
+    bool listingThen = false;
+    NoteListingThen(listingThen);
     Settle();
-    EXPECT_EQ(shownThen.rfind(folder.File(c.dropped), 0), 0u) << "F5 came during the listing";
+    EXPECT_TRUE(listingThen) << "F5 came during the listing";
     EXPECT_EQ(Shown(form->ListBox2), c.list);
     EXPECT_EQ(scans_, c.scans);
     EXPECT_EQ(form->SBar1.PanelText(1), c.findings);

@@ -13,6 +13,7 @@
 
 #include "gui_holdings.h"
 #include "open_handles.h"
+#include "scan/threads.h"
 #include "ui/vcl/application.h"
 #include "window_fixture.h"
 
@@ -348,6 +349,9 @@ std::ostream& operator<<(std::ostream& out, const Holdings& h) {
 }
 
 Holdings Count() {
+  // A scan that ended early lets go of the threads that read ahead of it:
+  // each closes its file and ends once its call returns.
+  scan::WaitUntilThreadsLetGoHaveEnded();
   Holdings h;
   h.handles = scan::reliability::OpenHandleCount();
   h.gdiObjects = GdiObjects();

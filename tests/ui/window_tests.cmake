@@ -30,8 +30,15 @@ add_window_test_program(window_tests
   gui_holdings.cpp
   busy_window_test.cpp
   handled_wait.cpp
+  stuck_file_test.cpp
+  stuck_share_test.cpp
+  stuck_user.cpp
+  idle_answer.cpp
 )
 add_dependencies(window_tests file_holder)
+# The share that stops answering, a FUSE file system the test mounts.
+target_compile_definitions(window_tests PRIVATE
+  SCAN_STUCK_SHARE=L"${CMAKE_CURRENT_SOURCE_DIR}/stuck_share.py")
 
 # scan.exe lands beside the test programs; this test copies it into a folder
 # of its own and drives it from outside.
