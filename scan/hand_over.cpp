@@ -40,7 +40,12 @@ struct HandOver::State {
   const Path basePath;
   const std::uint64_t recordCount;
   const std::shared_ptr<BaseSnapshot> snapshot;
+  // The scanning thread waits at the point, on its lock; the fetching
+  // threads and the base's thread wait on the same lock for wake-ups of
+  // their own, so that news for one of them wakes no other.
   WaitPoint point;
+  Condition fetchersWake;
+  Condition baseWake;
   // Set, under the lock, when the hand-over ends; asked by a fetch before
   // each of its calls.
   std::atomic<bool> stopping{false};
@@ -73,7 +78,7 @@ struct HandOver::State {
       std::shared_ptr<Ticket> ticket;
       {
         Signal::Lock lock(point.signal());
-        while (!stopping && !(ticket = NextToFetch())) point.signal().Wait(lock);
+        while (!stopping && !(ticket = NextToFetch())) fetchersWake.Wait(lock);
         if (stopping) return;
         ticket->taken = true;
         ++busy;
@@ -99,7 +104,7 @@ struct HandOver::State {
       bool refresh = false;
       {
         Signal::Lock lock(point.signal());
-        while (!stopping && !baseAsked) point.signal().Wait(lock);
+        while (!stopping && !baseAsked) baseWake.Wait(lock);
         if (stopping) return;
         baseAsked = false;
         baseBusy = true;
@@ -169,7 +174,8 @@ HandOver::~HandOver() {
     state_->tickets.clear();
     waiting = state_->busy > 0 || state_->baseBusy;
   }
-  state_->point.signal().WakeAll();
+  state_->fetchersWake.WakeAll();
+  state_->baseWake.WakeAll();
   // Once stopping is set, no thread begins another call: those waiting in
   // none end at once.
   if (waiting) {
@@ -223,7 +229,7 @@ void HandOver::HandOverUpTo(std::size_t position) {
     for (const auto& ticket : batch) state_->FetchHere(*ticket);
     return;
   }
-  state_->point.signal().WakeAll();
+  state_->fetchersWake.WakeAll();
 }
 
 HandOver::TakenFile HandOver::TakeFile(std::size_t position, const Path& path, const Await& await) {
@@ -231,6 +237,7 @@ HandOver::TakenFile HandOver::TakeFile(std::size_t position, const Path& path, c
   HandOverUpTo(position);
   std::shared_ptr<Ticket> ticket;
   unsigned more = 0;
+  bool madeHere = false;
   {
     Signal::Lock lock(state_->point.signal());
     // Turns that have passed take their tickets with them.
@@ -244,6 +251,7 @@ HandOver::TakenFile HandOver::TakeFile(std::size_t position, const Path& path, c
     if (!ticket || ticket->path != path.native()) {
       ticket = std::make_shared<Ticket>(path.native());
       state_->tickets.front() = ticket;
+      madeHere = true;
     }
     // Every thread busy and this turn's file not in: the device (or the
     // system) answers slower than the scan asks, and more requests at once
@@ -256,7 +264,9 @@ HandOver::TakenFile HandOver::TakeFile(std::size_t position, const Path& path, c
     state_->FetchHere(*ticket);
   } else {
     if (more > 0) StartThreads(more);
-    state_->point.signal().WakeAll();
+    // The fetching threads were woken for what was handed over; only an
+    // entry made here is news to them.
+    if (madeHere) state_->fetchersWake.WakeOne();
   }
 
   TakenFile taken;
@@ -284,7 +294,7 @@ HandOver::TakenBase HandOver::TakeBase(bool refresh, const Await& await) {
     state_->baseRefresh = refresh;
     state_->baseDone = false;
   }
-  state_->point.signal().WakeAll();
+  state_->baseWake.WakeOne();
   if (!state_->point.Wait([&] { return state_->baseDone; }, await)) {
     taken.gaveUp = true;
     return taken;

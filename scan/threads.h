@@ -33,6 +33,7 @@ class Signal {
 
    private:
     friend class Signal;
+    friend class Condition;
     Signal& signal_;
   };
 
@@ -43,6 +44,29 @@ class Signal {
   bool WaitFor(Lock& lock, std::chrono::milliseconds timeout);
   // Wakes every thread in Wait.
   void WakeAll();
+
+ private:
+  friend class Condition;
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+};
+
+// A wake-up of its own for some of the threads that share a Signal's lock:
+// waking them leaves the others asleep. Each wake-up of a thread is a
+// switch of the processor to it, and under Wine a thread woken for nothing
+// takes the processor from the ones that work.
+class Condition {
+ public:
+  Condition();
+  ~Condition();
+  Condition(const Condition&) = delete;
+  Condition& operator=(const Condition&) = delete;
+
+  // With `lock` held: lets go of it until WakeAll or WakeOne is called (or
+  // the system wakes the thread for no reason), then holds it again.
+  void Wait(Signal::Lock& lock);
+  void WakeAll();
+  void WakeOne();
 
  private:
   struct Impl;

@@ -39,6 +39,22 @@ bool Signal::WaitFor(Lock& lock, std::chrono::milliseconds timeout) {
 
 void Signal::WakeAll() { impl_->wake.notify_all(); }
 
+struct Condition::Impl {
+  std::condition_variable wake;
+};
+
+Condition::Condition() : impl_(std::make_unique<Impl>()) {}
+Condition::~Condition() = default;
+
+void Condition::Wait(Signal::Lock& lock) {
+  std::unique_lock<std::mutex> held(lock.signal_.impl_->mutex, std::adopt_lock);
+  impl_->wake.wait(held);
+  held.release();
+}
+
+void Condition::WakeAll() { impl_->wake.notify_all(); }
+void Condition::WakeOne() { impl_->wake.notify_one(); }
+
 // Nothing here waits for anything but the lock: there is no event.
 Alarm::Alarm() : event_(nullptr) {}
 Alarm::~Alarm() = default;

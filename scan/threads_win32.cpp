@@ -39,6 +39,20 @@ bool Signal::WaitFor(Lock& lock, std::chrono::milliseconds timeout) {
 
 void Signal::WakeAll() { ::WakeAllConditionVariable(&impl_->wake); }
 
+struct Condition::Impl {
+  CONDITION_VARIABLE wake = CONDITION_VARIABLE_INIT;
+};
+
+Condition::Condition() : impl_(std::make_unique<Impl>()) {}
+Condition::~Condition() = default;
+
+void Condition::Wait(Signal::Lock& lock) {
+  ::SleepConditionVariableSRW(&impl_->wake, &lock.signal_.impl_->lock, INFINITE, 0);
+}
+
+void Condition::WakeAll() { ::WakeAllConditionVariable(&impl_->wake); }
+void Condition::WakeOne() { ::WakeConditionVariable(&impl_->wake); }
+
 // An auto-reset event: each ring wakes one wait, and a ring that comes
 // before the wait is kept for it.
 Alarm::Alarm() : event_(::CreateEventW(nullptr, FALSE, FALSE, nullptr)) {
