@@ -47,30 +47,38 @@ std::wstring WindowsPathOf(const std::wstring& linuxPath) {
   return path;
 }
 
+FolderWatch::FolderWatch(const std::wstring& folder)
+    : changes_(::FindFirstChangeNotificationW(folder.c_str(), FALSE,
+                                              FILE_NOTIFY_CHANGE_FILE_NAME | FILE_NOTIFY_CHANGE_DIR_NAME)) {}
+
+FolderWatch::~FolderWatch() {
+  if (changes_ != INVALID_HANDLE_VALUE) ::FindCloseChangeNotification(changes_);
+}
+
+bool FolderWatch::Until(const std::function<bool()>& done) {
+  if (changes_ == INVALID_HANDLE_VALUE) return false;
+  while (!done()) {
+    if (::WaitForSingleObject(changes_, INFINITE) != WAIT_OBJECT_0) return false;
+    if (!::FindNextChangeNotification(changes_)) return done();
+  }
+  return true;
+}
+
 std::string RunOnLinuxSide(const std::wstring& program, const std::wstring& arguments,
                            const std::wstring& watched, const std::function<bool()>& done) {
   // Asked for before the program starts, so that no change is missed.
-  const HANDLE changes = ::FindFirstChangeNotificationW(watched.c_str(), FALSE,
-                                                        FILE_NOTIFY_CHANGE_FILE_NAME | FILE_NOTIFY_CHANGE_DIR_NAME);
-  if (changes == INVALID_HANDLE_VALUE) return "the folder's changes cannot be watched";
+  FolderWatch watch(watched);
   std::wstring command = L"\"" + program + L"\" " + arguments;
   STARTUPINFOW startup{};
   startup.cb = sizeof startup;
   PROCESS_INFORMATION process{};
   if (!::CreateProcessW(WindowsPathOf(program).c_str(), command.data(), nullptr, nullptr, FALSE, 0, nullptr,
                         nullptr, &startup, &process)) {
-    ::FindCloseChangeNotification(changes);
     return "the Linux program " + Utf8(program) + " could not be started";
   }
   ::CloseHandle(process.hThread);
   ::CloseHandle(process.hProcess);
-  bool finished = done();
-  while (!finished && ::WaitForSingleObject(changes, INFINITE) == WAIT_OBJECT_0) {
-    finished = done();
-    if (!finished && !::FindNextChangeNotification(changes)) break;
-  }
-  ::FindCloseChangeNotification(changes);
-  return finished ? "" : Utf8(program) + " did not do its work";
+  return watch.Until(done) ? "" : Utf8(program) + " did not do its work";
 }
 
 }  // namespace scan::testing

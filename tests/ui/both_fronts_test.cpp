@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <atomic>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -227,7 +228,9 @@ class BothFrontsTest : public WindowTest, public ::testing::WithParamInterface<E
     // another thread while the window waits, the open goes on once the
     // window has taken the key.
     const DWORD windowThread = GetCurrentThreadId();
-    const HANDLE escTaken = CreateEventW(nullptr, FALSE, FALSE, nullptr);
+    const std::unique_ptr<void, decltype(&CloseHandle)> escEvent(CreateEventW(nullptr, FALSE, FALSE, nullptr),
+                                                                  &CloseHandle);
+    const HANDLE escTaken = escEvent.get();
     const TakenWatch taken(WM_KEYDOWN, [escTaken] { SetEvent(escTaken); }, VK_ESCAPE);
     // The base is measured at start-up and again at Начать.
     scripted.beforeBaseOpen = Acting(2, [this, windowThread, escTaken] {
@@ -235,7 +238,7 @@ class BothFrontsTest : public WindowTest, public ::testing::WithParamInterface<E
       if (GetCurrentThreadId() == windowThread) {
         Pump();
       } else {
-        WaitForSingleObject(escTaken, 60000);  // only a hang comes near it
+        WaitForSingleObject(escTaken, INFINITE);  // ctest's timeout guards a hang
       }
     });
     form = std::make_unique<TForm1>(scan::Path(Here(L"scan.exe")), std::vector<scan::Path::string_type>{},

@@ -15,6 +15,7 @@
 #include <thread>
 
 #include "scan/threads.h"
+#include "linux_side_win32.h"
 #include "stuck_user.h"
 #include "window_fixture.h"
 
@@ -25,15 +26,11 @@ namespace {
 // its turn: Esc then reaches the window while that turn waits.
 const wchar_t kStuck[] = L"stuck.exe";
 
-// Waits for a file another process makes, for at most `guard`: nothing
-// tells this process when one appears.
-bool Appears(const std::wstring& path, std::chrono::milliseconds guard = std::chrono::seconds(20)) {
-  const auto until = std::chrono::steady_clock::now() + guard;
-  while (GetFileAttributesW(path.c_str()) == INVALID_FILE_ATTRIBUTES) {
-    if (std::chrono::steady_clock::now() > until) return false;
-    Sleep(20);
-  }
-  return true;
+// Waits for a file the share's Linux process makes, watching its folder.
+bool Appears(const std::wstring& path) {
+  const std::wstring folder = path.substr(0, path.find_last_of(L'\\'));
+  scan::testing::FolderWatch watch(folder);
+  return watch.Until([&] { return GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES; });
 }
 
 class StuckShareTest : public WindowTest {
