@@ -31,26 +31,6 @@ const std::wstring kNoFiles = vcl::Widen(WindowRun::kNoFilesText);
 const std::wstring kListingStopped = vcl::Widen(WindowRun::kListingStoppedText);
 const wchar_t kDetection[] = L"Worm.Win32.DipNet.f";
 
-// Runs `act` once, the first time the list box's entries are replaced.
-class OnListReplaced {
- public:
-  OnListReplaced(HWND list, std::function<void()> act) : list_(list), act_(std::move(act)) {
-    SetWindowSubclass(list_, &Proc, 1, reinterpret_cast<DWORD_PTR>(this));
-  }
-  ~OnListReplaced() { RemoveWindowSubclass(list_, &Proc, 1); }
-  OnListReplaced(const OnListReplaced&) = delete;
-  OnListReplaced& operator=(const OnListReplaced&) = delete;
-
- private:
-  static LRESULT CALLBACK Proc(HWND w, UINT msg, WPARAM wp, LPARAM lp, UINT_PTR, DWORD_PTR data) {
-    auto& self = *reinterpret_cast<OnListReplaced*>(data);
-    if (msg == LB_RESETCONTENT && self.act_) std::exchange(self.act_, nullptr)();
-    return DefSubclassProc(w, msg, wp, lp);
-  }
-  HWND list_;
-  std::function<void()> act_;
-};
-
 class BusyWindowTest : public WindowTest {
  protected:
   void SetUp() override {
@@ -114,7 +94,7 @@ class BusyWindowTest : public WindowTest {
 // dialog made during a listing is not overwritten by a drop that waited to
 // be listed, and a drop after the choice replaces it.
 TEST_F(BusyWindowTest, TheNewestListWinsWhateverItsSource) {
-  std::unique_ptr<OnListReplaced> afterChoice;
+  std::unique_ptr<OnFirstMessage> afterChoice;
   struct Case {
     const char* name;
     std::function<void()> during;  // posted behind the drop of the tree
@@ -130,8 +110,9 @@ TEST_F(BusyWindowTest, TheNewestListWinsWhateverItsSource) {
       {"a choice in the dialog, then a drop",
        [&] {
          ChooseInDialog(L"chosen.exe");
-         afterChoice = std::make_unique<OnListReplaced>(
-             form->ListBox2.Handle(), [&] { PostDrop(Paths({L"dropped"})); });
+         afterChoice = std::make_unique<OnFirstMessage>(
+             form->ListBox2.Handle(), LB_RESETCONTENT,
+             [&](WPARAM, LPARAM) { PostDrop(Paths({L"dropped"})); });
        },
        Paths({L"dropped\\a.exe", L"dropped\\b.dll"})},
       {"a drop, then another drop",

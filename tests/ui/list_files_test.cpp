@@ -44,13 +44,15 @@ TEST_F(ListFilesTest, ADropReplacesTheListWithTheFilesItStandsFor) {
   EXPECT_TRUE(form->SButton2.Enabled());
 }
 
-// While a folder is listed, the window handles its events: Label2 names the
-// folder and Start waits.
+// While a folder is listed, Label2 names the folder and Start waits. The
+// listing runs beside the window, so the window is looked at the moment
+// Label2 is first given a text: the listing is under way then, whatever
+// the machine's speed.
 TEST_F(ListFilesTest, WhileAFolderIsListedLabel2NamesItAndStartWaits) {
   std::wstring label;
   bool startEnabled = true;
-  form->Post([&] {
-    label = form->Label2.Text();
+  OnFirstMessage named(form->Label2.Handle(), WM_SETTEXT, [&](WPARAM, LPARAM text) {
+    label = reinterpret_cast<const wchar_t*>(text);
     startEnabled = form->SButton2.Enabled();
     Click(form->SButton2);  // does nothing while the list is made
   });

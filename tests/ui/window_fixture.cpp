@@ -180,6 +180,21 @@ LRESULT CALLBACK TakenWatch::Hook(int code, WPARAM wp, LPARAM lp) {
   return CallNextHookEx(nullptr, code, wp, lp);
 }
 
+OnFirstMessage::OnFirstMessage(HWND window, UINT message,
+                               std::function<void(WPARAM, LPARAM)> act)
+    : window_(window), message_(message), act_(std::move(act)) {
+  SetWindowSubclass(window_, &Proc, 1, reinterpret_cast<DWORD_PTR>(this));
+}
+
+OnFirstMessage::~OnFirstMessage() { RemoveWindowSubclass(window_, &Proc, 1); }
+
+LRESULT CALLBACK OnFirstMessage::Proc(HWND w, UINT msg, WPARAM wp, LPARAM lp, UINT_PTR,
+                                      DWORD_PTR data) {
+  auto& self = *reinterpret_cast<OnFirstMessage*>(data);
+  if (msg == self.message_ && self.act_) std::exchange(self.act_, nullptr)(wp, lp);
+  return DefSubclassProc(w, msg, wp, lp);
+}
+
 std::vector<std::wstring> Shown(const vcl::TListBox& list) {
   std::vector<std::wstring> shown;
   const LRESULT count = SendMessageW(list.Handle(), LB_GETCOUNT, 0, 0);

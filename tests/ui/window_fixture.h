@@ -118,6 +118,24 @@ class TakenWatch {
   const std::function<void()> onTaken_;
 };
 
+// Runs `act` once, the first time `window` is sent or handed `message`,
+// before the window handles it: the moment the program does something to a
+// control (Label2 given a text, the list's entries replaced).
+class OnFirstMessage {
+ public:
+  OnFirstMessage(HWND window, UINT message, std::function<void(WPARAM, LPARAM)> act);
+  ~OnFirstMessage();
+  OnFirstMessage(const OnFirstMessage&) = delete;
+  OnFirstMessage& operator=(const OnFirstMessage&) = delete;
+
+ private:
+  static LRESULT CALLBACK Proc(HWND w, UINT msg, WPARAM wp, LPARAM lp, UINT_PTR, DWORD_PTR data);
+
+  const HWND window_;
+  const UINT message_;
+  std::function<void(WPARAM, LPARAM)> act_;
+};
+
 // The entries of a list box as it shows them (LB_GETTEXT): for the window's
 // list, the paths as people know them, whatever form the scan opens them in.
 std::vector<std::wstring> Shown(const vcl::TListBox& list);
