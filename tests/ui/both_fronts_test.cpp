@@ -22,6 +22,7 @@
 #include "cli/scan_cli.h"
 #include "held_file.h"
 #include "memory_file_system.h"
+#include "scan/threads.h"
 #include "scripted_file_system.h"
 #include "ui/vcl/text.h"
 #include "window_fixture.h"
@@ -228,10 +229,9 @@ class BothFrontsTest : public WindowTest, public ::testing::WithParamInterface<E
     // another thread while the window waits, the open goes on once the
     // window has taken the key.
     const DWORD windowThread = GetCurrentThreadId();
-    const std::unique_ptr<void, decltype(&CloseHandle)> escEvent(CreateEventW(nullptr, FALSE, FALSE, nullptr),
-                                                                  &CloseHandle);
-    const HANDLE escTaken = escEvent.get();
-    const TakenWatch taken(WM_KEYDOWN, [escTaken] { SetEvent(escTaken); }, VK_ESCAPE);
+    scan::Alarm escAlarm;
+    const HANDLE escTaken = escAlarm.SystemHandle();
+    const TakenWatch taken(WM_KEYDOWN, [&escAlarm] { escAlarm.Ring(); }, VK_ESCAPE);
     // The base is measured at start-up and again at Начать.
     scripted.beforeBaseOpen = Acting(2, [this, windowThread, escTaken] {
       PostMessageW(form->ListBox2.Handle(), WM_KEYDOWN, VK_ESCAPE, 1);

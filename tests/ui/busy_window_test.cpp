@@ -8,11 +8,10 @@
 // least size.
 #include <windows.h>
 
-#include <commctrl.h>
-
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "handled_wait.h"
@@ -94,7 +93,7 @@ class BusyWindowTest : public WindowTest {
 // dialog made during a listing is not overwritten by a drop that waited to
 // be listed, and a drop after the choice replaces it.
 TEST_F(BusyWindowTest, TheNewestListWinsWhateverItsSource) {
-  std::unique_ptr<OnFirstMessage> afterChoice;
+  std::unique_ptr<OnMessage> afterChoice;
   struct Case {
     const char* name;
     std::function<void()> during;  // posted behind the drop of the tree
@@ -110,9 +109,11 @@ TEST_F(BusyWindowTest, TheNewestListWinsWhateverItsSource) {
       {"a choice in the dialog, then a drop",
        [&] {
          ChooseInDialog(L"chosen.exe");
-         afterChoice = std::make_unique<OnFirstMessage>(
-             form->ListBox2.Handle(), LB_RESETCONTENT,
-             [&](WPARAM, LPARAM) { PostDrop(Paths({L"dropped"})); });
+         // Once, when the choice replaces the list.
+         afterChoice = std::make_unique<OnMessage>(
+             form->ListBox2.Handle(), LB_RESETCONTENT, [&, dropped = false](WPARAM, LPARAM) mutable {
+               if (!std::exchange(dropped, true)) PostDrop(Paths({L"dropped"}));
+             });
        },
        Paths({L"dropped\\a.exe", L"dropped\\b.dll"})},
       {"a drop, then another drop",

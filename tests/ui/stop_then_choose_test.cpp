@@ -4,8 +4,6 @@
 // stop as its own, and the dropped files were lost without a word.)
 #include <windows.h>
 
-#include <commctrl.h>
-
 #include <functional>
 #include <string>
 #include <vector>
@@ -68,19 +66,10 @@ TEST_F(StopThenChooseTest, WhatIsDroppedRightAfterEscIsListed) {
     std::function<void()> atStep = [&] { EscThenDrop(c.drop); };
     if (c.duringListing) {
       // Label2 names each folder as it is listed.
-      struct Watch {
-        int steps = 0;
-        std::function<void()>* atStep;
-      } watch{0, &atStep};
-      const auto onText = [](HWND w, UINT msg, WPARAM wp, LPARAM lp, UINT_PTR, DWORD_PTR data) {
-        auto& watch = *reinterpret_cast<Watch*>(data);
-        if (msg == WM_SETTEXT && ++watch.steps == 50) (*watch.atStep)();
-        return DefSubclassProc(w, msg, wp, lp);
-      };
-      SetWindowSubclass(form->Label2.Handle(), onText, 1, reinterpret_cast<DWORD_PTR>(&watch));
+      const OnMessage named(form->Label2.Handle(), WM_SETTEXT, [&](WPARAM, LPARAM) {
+        if (++steps == 50) atStep();
+      });
       form->ListFiles({folder.File(L"tree")});
-      RemoveWindowSubclass(form->Label2.Handle(), onText, 1);
-      steps = watch.steps;
     } else {
       form->SetTaskbarButton(std::make_unique<ProgressHook>([&](std::uint64_t, std::uint64_t) {
         if (++steps == 50) atStep();

@@ -180,18 +180,16 @@ LRESULT CALLBACK TakenWatch::Hook(int code, WPARAM wp, LPARAM lp) {
   return CallNextHookEx(nullptr, code, wp, lp);
 }
 
-OnFirstMessage::OnFirstMessage(HWND window, UINT message,
-                               std::function<void(WPARAM, LPARAM)> act)
+OnMessage::OnMessage(HWND window, UINT message, std::function<void(WPARAM, LPARAM)> act)
     : window_(window), message_(message), act_(std::move(act)) {
   SetWindowSubclass(window_, &Proc, 1, reinterpret_cast<DWORD_PTR>(this));
 }
 
-OnFirstMessage::~OnFirstMessage() { RemoveWindowSubclass(window_, &Proc, 1); }
+OnMessage::~OnMessage() { RemoveWindowSubclass(window_, &Proc, 1); }
 
-LRESULT CALLBACK OnFirstMessage::Proc(HWND w, UINT msg, WPARAM wp, LPARAM lp, UINT_PTR,
-                                      DWORD_PTR data) {
-  auto& self = *reinterpret_cast<OnFirstMessage*>(data);
-  if (msg == self.message_ && self.act_) std::exchange(self.act_, nullptr)(wp, lp);
+LRESULT CALLBACK OnMessage::Proc(HWND w, UINT msg, WPARAM wp, LPARAM lp, UINT_PTR, DWORD_PTR data) {
+  const auto& self = *reinterpret_cast<const OnMessage*>(data);
+  if (msg == self.message_) self.act_(wp, lp);
   return DefSubclassProc(w, msg, wp, lp);
 }
 

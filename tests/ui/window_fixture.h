@@ -118,22 +118,23 @@ class TakenWatch {
   const std::function<void()> onTaken_;
 };
 
-// Runs `act` once, the first time `window` is sent or handed `message`,
-// before the window handles it: the moment the program does something to a
-// control (Label2 given a text, the list's entries replaced).
-class OnFirstMessage {
+// Runs `act` every time `window` is sent or handed `message`, before the
+// window handles it, for as long as the watch lives: the moments the
+// program does something to a control (Label2 given a text, the list's
+// entries replaced), whenever they come.
+class OnMessage {
  public:
-  OnFirstMessage(HWND window, UINT message, std::function<void(WPARAM, LPARAM)> act);
-  ~OnFirstMessage();
-  OnFirstMessage(const OnFirstMessage&) = delete;
-  OnFirstMessage& operator=(const OnFirstMessage&) = delete;
+  OnMessage(HWND window, UINT message, std::function<void(WPARAM, LPARAM)> act);
+  ~OnMessage();
+  OnMessage(const OnMessage&) = delete;
+  OnMessage& operator=(const OnMessage&) = delete;
 
  private:
   static LRESULT CALLBACK Proc(HWND w, UINT msg, WPARAM wp, LPARAM lp, UINT_PTR, DWORD_PTR data);
 
   const HWND window_;
   const UINT message_;
-  std::function<void(WPARAM, LPARAM)> act_;
+  const std::function<void(WPARAM, LPARAM)> act_;
 };
 
 // The entries of a list box as it shows them (LB_GETTEXT): for the window's

@@ -5,7 +5,6 @@
 // too small to probe.
 #include <windows.h>
 
-#include <commctrl.h>
 #include <oleacc.h>
 
 #include <algorithm>
@@ -445,35 +444,29 @@ TEST_F(WindowTruthTest, EscStopsAListingAndKeepsTheList) {
   const std::vector<std::wstring> before = form->ListBox2.Items();
 
   // Label2 names each folder as it is listed.
-  struct Watch {
-    int folders = 0;
-    bool pressed = false;
-    std::optional<int> takenAt;
-  } watch;
-  const auto onText = [](HWND w, UINT msg, WPARAM wp, LPARAM lp, UINT_PTR, DWORD_PTR data) {
-    if (msg == WM_SETTEXT) {
-      const std::wstring text = reinterpret_cast<const wchar_t*>(lp);
-      auto& watch = *reinterpret_cast<Watch*>(data);
-      if (text.find(L"\\tree") != std::wstring::npos && ++watch.folders == kKeyAt) {
-        watch.pressed = true;
-        PostKey(GetParent(w), VK_ESCAPE);
-      }
-    }
-    return DefSubclassProc(w, msg, wp, lp);
-  };
+  int folders = 0;
+  bool pressed = false;
+  std::optional<int> takenAt;
   const TakenWatch taken(WM_KEYDOWN, [&] {
-    if (watch.pressed && !watch.takenAt) watch.takenAt = watch.folders;
+    if (pressed && !takenAt) takenAt = folders;
   }, VK_ESCAPE);
-  SetWindowSubclass(form->Label2.Handle(), onText, 1, reinterpret_cast<DWORD_PTR>(&watch));
-  form->ListFiles({folder.File(L"tree")});
-  RemoveWindowSubclass(form->Label2.Handle(), onText, 1);
+  {
+    const OnMessage named(form->Label2.Handle(), WM_SETTEXT, [&](WPARAM, LPARAM text) {
+      if (std::wstring(reinterpret_cast<const wchar_t*>(text)).find(L"\\tree") != std::wstring::npos &&
+          ++folders == kKeyAt) {
+        pressed = true;
+        PostKey(form->Handle(), VK_ESCAPE);
+      }
+    });
+    form->ListFiles({folder.File(L"tree")});
+  }
 
   EXPECT_EQ(form->ListBox2.Items(), before);
-  ASSERT_TRUE(watch.takenAt) << "the window never took the key during the listing";
-  std::cout << "taken " << (*watch.takenAt - kKeyAt) << " folders after the press\n";
+  ASSERT_TRUE(takenAt) << "the window never took the key during the listing";
+  std::cout << "taken " << (*takenAt - kKeyAt) << " folders after the press\n";
   // No folder was named, nor listed, after the one during which it was taken.
-  EXPECT_EQ(watch.folders, *watch.takenAt);
-  EXPECT_LT(watch.folders, kFolders);
+  EXPECT_EQ(folders, *takenAt);
+  EXPECT_LT(folders, kFolders);
   EXPECT_TRUE(form->SButton2.Enabled());
 }
 
@@ -499,28 +492,23 @@ TEST_F(WindowTruthTest, EscAmongManyNamedPathsStopsAtTheNextOne) {
 
   // Label2 names each path as it is looked at; the key is pressed at the
   // kKeyAt-th.
-  struct Watch {
-    std::wstring pressAt;
-    bool pressed = false;
-  } watch{named[kKeyAt], false};
-  const auto onText = [](HWND w, UINT msg, WPARAM wp, LPARAM lp, UINT_PTR, DWORD_PTR data) {
-    auto& watch = *reinterpret_cast<Watch*>(data);
-    if (msg == WM_SETTEXT && !watch.pressed && reinterpret_cast<const wchar_t*>(lp) == watch.pressAt) {
-      watch.pressed = true;
-      PostKey(GetParent(w), VK_ESCAPE);
-    }
-    return DefSubclassProc(w, msg, wp, lp);
-  };
+  bool pressed = false;
   std::optional<int> looksAtTake, listingsAtTake;
   const TakenWatch taken(WM_KEYDOWN, [&] {
-    if (watch.pressed && !looksAtTake) {
+    if (pressed && !looksAtTake) {
       looksAtTake = fs.looks;
       listingsAtTake = fs.listings;
     }
   }, VK_ESCAPE);
-  SetWindowSubclass(form->Label2.Handle(), onText, 1, reinterpret_cast<DWORD_PTR>(&watch));
-  form->ListFiles(named);
-  RemoveWindowSubclass(form->Label2.Handle(), onText, 1);
+  {
+    const OnMessage lookedAt(form->Label2.Handle(), WM_SETTEXT, [&](WPARAM, LPARAM text) {
+      if (!pressed && reinterpret_cast<const wchar_t*>(text) == named[kKeyAt]) {
+        pressed = true;
+        PostKey(form->Handle(), VK_ESCAPE);
+      }
+    });
+    form->ListFiles(named);
+  }
 
   EXPECT_EQ(form->ListBox2.Items(), std::vector<std::wstring>{L"C:\\app\\kept.exe"});
   ASSERT_TRUE(looksAtTake) << "the window never took the key during the listing";
