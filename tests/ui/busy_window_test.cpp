@@ -109,11 +109,9 @@ TEST_F(BusyWindowTest, TheNewestListWinsWhateverItsSource) {
       {"a choice in the dialog, then a drop",
        [&] {
          ChooseInDialog(L"chosen.exe");
-         // Once, when the choice replaces the list.
-         afterChoice = std::make_unique<OnMessage>(
-             form->ListBox2.Handle(), LB_RESETCONTENT, [&, dropped = false](WPARAM, LPARAM) mutable {
-               if (!std::exchange(dropped, true)) PostDrop(Paths({L"dropped"}));
-             });
+         // When the choice replaces the list.
+         afterChoice = std::make_unique<OnMessage>(form->ListBox2.Handle(), LB_RESETCONTENT,
+                                                   Once([&](WPARAM, LPARAM) { PostDrop(Paths({L"dropped"})); }));
        },
        Paths({L"dropped\\a.exe", L"dropped\\b.dll"})},
       {"a drop, then another drop",

@@ -2,8 +2,6 @@
 // or named on its command line. A folder stands for the checked files of its
 // tree; the listing lets the window live, and a close, a newer drop or a
 // dialog choice overtakes it. And the taskbar button's progress during a scan.
-#include <utility>
-
 #include "window_fixture.h"
 
 namespace testing_ui {
@@ -53,13 +51,11 @@ TEST_F(ListFilesTest, ADropReplacesTheListWithTheFilesItStandsFor) {
 TEST_F(ListFilesTest, WhileAFolderIsListedLabel2NamesItAndStartWaits) {
   std::wstring label;
   bool startEnabled = true;
-  bool looked = false;
-  const OnMessage named(form->Label2.Handle(), WM_SETTEXT, [&](WPARAM, LPARAM text) {
-    if (std::exchange(looked, true)) return;
+  const OnMessage named(form->Label2.Handle(), WM_SETTEXT, Once([&](WPARAM, LPARAM text) {
     label = reinterpret_cast<const wchar_t*>(text);
     startEnabled = form->SButton2.Enabled();
     Click(form->SButton2);  // does nothing while the list is made
-  });
+  }));
 
   form->ListFiles({folder.File(L"tree")});
 

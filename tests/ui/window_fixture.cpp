@@ -187,6 +187,12 @@ OnMessage::OnMessage(HWND window, UINT message, std::function<void(WPARAM, LPARA
 
 OnMessage::~OnMessage() { RemoveWindowSubclass(window_, &Proc, 1); }
 
+std::function<void(WPARAM, LPARAM)> Once(std::function<void(WPARAM, LPARAM)> act) {
+  return [act = std::move(act), done = false](WPARAM wp, LPARAM lp) mutable {
+    if (!std::exchange(done, true)) act(wp, lp);
+  };
+}
+
 LRESULT CALLBACK OnMessage::Proc(HWND w, UINT msg, WPARAM wp, LPARAM lp, UINT_PTR, DWORD_PTR data) {
   const auto& self = *reinterpret_cast<const OnMessage*>(data);
   if (msg == self.message_) self.act_(wp, lp);

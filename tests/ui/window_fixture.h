@@ -137,6 +137,10 @@ class OnMessage {
   const std::function<void(WPARAM, LPARAM)> act_;
 };
 
+// `act`, made to run the first time it is called and never again: for an
+// OnMessage that looks at the first of the moments it watches.
+std::function<void(WPARAM, LPARAM)> Once(std::function<void(WPARAM, LPARAM)> act);
+
 // The entries of a list box as it shows them (LB_GETTEXT): for the window's
 // list, the paths as people know them, whatever form the scan opens them in.
 std::vector<std::wstring> Shown(const vcl::TListBox& list);
